@@ -1,0 +1,127 @@
+// The full billion-term sums, bit for bit. Each costs a second or two.
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <numbers>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kernel/block_sum.h"
+#include "kernel/integration.h"
+#include "parallel/parallel_sum.h"
+#include "serial/serial_sum.h"
+#include "tests/bits.h"
+
+namespace pibench {
+namespace {
+
+using testing::bits;
+using testing::hex;
+using testing::hex_bits;
+
+// The reference result of the strict left-to-right sum, also given in the README. Recorded, so that
+// a build whose flags change the arithmetic of the program and of the test alike still fails.
+constexpr std::uint64_t recorded_sum = 0x41E7681CC9B2E10A;
+constexpr std::uint64_t recorded_pi = 0x400921FB54442EA8;
+
+// The sum in its plainest scalar form, independent of the project's kernel.
+double reference_sum() {
+  const double width = 1.0 / 1'000'000'000;
+  double sum = 0.0;
+  for (std::int32_t i = 0; i < 1'000'000'000; ++i) {
+    const double x = (i + 0.5) * width;
+    sum = sum + 4.0 / (1.0 + x * x);
+  }
+  return sum;
+}
+
+std::string twelve_decimals(double pi) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.12f", pi);
+  return text;
+}
+
+// Computed once per process, on first use: the tests below share it.
+double serial() {
+  static const double sum = serial_sum();
+  return sum;
+}
+
+TEST(SerialSum, FullRangeMatchesReferenceAndRecordedBits) {
+  const double reference = reference_sum();
+  EXPECT_EQ(hex_bits(serial()), hex_bits(reference));
+  EXPECT_EQ(hex_bits(serial()), hex(recorded_sum));
+  EXPECT_EQ(hex_bits(serial() * step), hex(recorded_pi));
+}
+
+TEST(SerialSum, PiIsCorrectlyRoundedToTwelveDecimals) {
+  const double pi = serial() * step;
+  EXPECT_LT(std::fabs(pi - std::numbers::pi), 2e-13);
+  EXPECT_EQ(twelve_decimals(pi), twelve_decimals(std::numbers::pi));
+}
+
+TEST(BlockSum, ContinuingBlocksEqualsOneLoop) {
+  // Splitting a run into blocks that continue the same accumulator must not change a bit, wherever
+  // the cuts fall (odd starts and lengths included).
+  const std::int32_t cuts[] = {0, 1, 2, 7, 1000, 4097, 65'537, 100'003};
+  double one_loop = 0.0;
+  for (std::int32_t i = 0; i < cuts[7]; ++i) one_loop += midpoint_term(i);
+  double blocks = 0.0;
+  for (int k = 0; k + 1 < 8; ++k) blocks = block_sum(blocks, cuts[k], cuts[k + 1], step);
+  EXPECT_EQ(hex_bits(blocks), hex_bits(one_loop));
+  EXPECT_EQ(hex_bits(block_sum(1.5, 5, 5, step)), hex_bits(1.5)) << "an empty block adds nothing";
+}
+
+// Every value that adding `parts` into 0.0 can give, in any order and grouping: what a + reduction
+// may legitimately produce from these partial sums.
+std::set<std::uint64_t> combinations(const std::vector<double>& parts) {
+  const unsigned n = static_cast<unsigned>(parts.size());
+  std::vector<std::set<double>> reachable(1u << n);
+  for (unsigned k = 0; k < n; ++k) reachable[1u << k] = {parts[k]};
+  for (unsigned mask = 1; mask < (1u << n); ++mask) {
+    for (unsigned left = (mask - 1) & mask; left != 0; left = (left - 1) & mask) {
+      for (double a : reachable[left])
+        for (double b : reachable[mask ^ left]) reachable[mask].insert(a + b);
+    }
+  }
+  std::set<std::uint64_t> patterns;
+  for (double value : reachable[(1u << n) - 1]) patterns.insert(bits(0.0 + value));
+  return patterns;
+}
+
+class ParallelSum : public ::testing::TestWithParam<int> {};
+
+TEST_P(ParallelSum, IsAReductionOfContiguousBlocksSummedInOrder) {
+  const int team = GetParam();
+  omp_set_num_threads(team);
+  const double parallel = parallel_sum(step);
+  ASSERT_EQ(omp_get_max_threads(), team);
+
+  // The blocks of a static split, each summed on its own in index order.
+  const std::int32_t block = interval_count / team;
+  std::vector<double> parts(static_cast<std::size_t>(team));
+#pragma omp parallel for schedule(static, 1)
+  for (int k = 0; k < team; ++k) parts[k] = block_sum(0.0, k * block, (k + 1) * block, step);
+
+  const auto allowed = combinations(parts);
+  EXPECT_TRUE(allowed.count(bits(parallel))) << "team of " << team << ": " << hex_bits(parallel);
+
+  const double pi = parallel * step;
+  EXPECT_LT(std::fabs(pi - serial() * step), 3e-13);
+  EXPECT_EQ(twelve_decimals(pi), twelve_decimals(serial() * step));
+}
+
+TEST(ParallelSum, TeamOfOneIsTheSerialSum) {
+  omp_set_num_threads(1);
+  EXPECT_EQ(hex_bits(parallel_sum(step)), hex_bits(serial()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Teams, ParallelSum, ::testing::Values(2, 4, 8),
+                         [](const auto& team) { return std::to_string(team.param) + "_threads"; });
+
+}  // namespace
+}  // namespace pibench
