@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
+#include "platform/win32.h"
+
 namespace pibench {
 
 int write_report(double pi, std::uint32_t elapsed) {
   // stdout is fully buffered when it is a file or a pipe, so a full disk only shows at the flush.
-  const int written = std::printf(report_format, pi, static_cast<unsigned>(elapsed));
+  const int written = runtime_printf(report_format, pi, static_cast<unsigned>(elapsed));
   if (written < 0 || std::fflush(stdout) != 0) {
     std::fputs("error: the report line could not be written to standard output\n", stderr);
     return 1;

@@ -49,12 +49,19 @@ class Programs(unittest.TestCase):
                 self.assertEqual(self.report(run), self.serial_pi())
 
     def test_unwritable_report_is_a_failure(self):
+        # Standard output on a full device, and on a file opened for reading only: the write fails
+        # at the flush either way.
+        cases = [("full device", lambda: open("/dev/full", "wb")),
+                 ("read-only file", lambda: open(os.path.abspath(__file__), "rb"))]
         for path in (self.args.serial, self.args.parallel):
-            with self.subTest(program=os.path.basename(path)), open(os.devnull if os.name == "nt"
-                                                                    else "/dev/full", "wb") as full:
-                run = self.run_program(path, stdout=full)
-                self.assertEqual(run.returncode, 1)
-                self.assertEqual(len(run.stderr.decode().splitlines()), 1, run.stderr)
+            for case, open_stdout in cases:
+                with self.subTest(program=os.path.basename(path), stdout=case):
+                    if case == "full device" and self.args.no_dev_full:
+                        self.skipTest("the runtime does not see a failed write to /dev/full here")
+                    with open_stdout() as stdout:
+                        run = self.run_program(path, stdout=stdout)
+                    self.assertEqual(run.returncode, 1)
+                    self.assertEqual(len(run.stderr.decode().splitlines()), 1, run.stderr)
 
 
 def main():
@@ -64,6 +71,10 @@ def main():
     parser.add_argument("--emulator", action="append", default=[],
                         help="command word to run the programs under (repeatable)")
     parser.add_argument("--line-end", default="\n", type=lambda s: s.encode().decode("unicode_escape"))
+    parser.add_argument("--no-dev-full", action="store_true",
+                        help="skip the /dev/full case: under Wine it is a character device whose "
+                             "failed writes the Windows C runtime reports as done, and Windows "
+                             "itself has none")
     Programs.args, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
