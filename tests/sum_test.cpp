@@ -105,7 +105,8 @@ TEST_P(ParallelSum, IsAReductionOfContiguousBlocksSummedInOrder) {
   const std::int32_t block = interval_count / team;
   std::vector<double> parts(static_cast<std::size_t>(team));
 #pragma omp parallel for schedule(static, 1)
-  for (int k = 0; k < team; ++k) parts[k] = block_sum(0.0, k * block, (k + 1) * block, step);
+  for (int k = 0; k < team; ++k)
+    parts[static_cast<std::size_t>(k)] = block_sum(0.0, k * block, (k + 1) * block, step);
 
   const auto allowed = combinations(parts);
   EXPECT_TRUE(allowed.count(bits(parallel))) << "team of " << team << ": " << hex_bits(parallel);

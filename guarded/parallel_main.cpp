@@ -1,0 +1,12 @@
+// pi_parallel_guarded: pi_parallel's OpenMP summation and report, behind the guarded start-up.
+#include "guarded/startup.h"
+#include "kernel/integration.h"
+#include "kernel/run_timed.h"
+#include "parallel/parallel_sum.h"
+
+extern "C" int wmain(int /*argc*/, wchar_t* /*argv*/[]) {
+  pibench::guarded_startup();
+  const int status = pibench::run_timed([] { return pibench::parallel_sum(pibench::step); });
+  pibench::guarded_shutdown();
+  return status;
+}
