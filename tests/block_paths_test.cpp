@@ -3,6 +3,7 @@
 // of the range and of the 32-bit index, and indices where a fused or reordered term differs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -30,28 +31,49 @@ struct SumRange {
   double width;
 };
 
+double exact_term(std::int64_t i, double width) {
+  const double x = (static_cast<double>(i) + 0.5) * width;
+  const double denominator = x * x + 1.0;
+  return 4.0 / denominator;
+}
+
+// The term with x*x+1 fused into one rounding: what a contracting compiler makes of it.
+double fused_term(std::int64_t i, double width) {
+  const double x = (static_cast<double>(i) + 0.5) * width;
+  return 4.0 / std::fma(x, x, 1.0);
+}
+
 // The definition, written out: six operations per term, one addition per term, in index order.
-double scalar_sum(const SumRange& r) {
+double scalar_sum(const SumRange& r, double (*term)(std::int64_t, double) = exact_term) {
   double sum = r.start;
-  for (std::int64_t i = r.begin; i < r.end; ++i) {
-    const double x = (static_cast<double>(i) + 0.5) * r.width;
-    const double denominator = x * x + 1.0;
-    sum = sum + 4.0 / denominator;
-  }
+  for (std::int64_t i = r.begin; i < r.end; ++i) sum = sum + term(i, r.width);
   return sum;
 }
+
+// The term with x distributed over the sum: i*width + 0.5*width.
+double distributed_term(std::int64_t i, double width) {
+  const double x = static_cast<double>(i) * width + 0.5 * width;
+  return 4.0 / (x * x + 1.0);
+}
+
+double fused_sum(const SumRange& r) { return scalar_sum(r, fused_term); }
+double distributed_sum(const SumRange& r) { return scalar_sum(r, distributed_term); }
 
 // Two lanes added to each other before the accumulator: the reordering a vector sum is prone to.
 double pairwise_sum(const SumRange& r) {
   double sum = r.start;
   std::int64_t i = r.begin;
-  for (; i + 1 < r.end; i += 2) {
-    const SumRange pair{static_cast<std::int32_t>(i), static_cast<std::int32_t>(i + 2), 0.0,
-                        r.width};
-    sum = sum + scalar_sum(pair);
-  }
-  if (i < r.end) sum = scalar_sum({static_cast<std::int32_t>(i), r.end, sum, r.width});
+  for (; i + 1 < r.end; i += 2) sum = sum + (exact_term(i, r.width) + exact_term(i + 1, r.width));
+  if (i < r.end) sum = sum + exact_term(i, r.width);
   return sum;
+}
+
+// A range whose last term is `index`, started from minus the sum of the terms before it: the
+// result is then about that one term, so a term off by one unit in the last place shows in the
+// bits rather than vanishing in a larger sum.
+SumRange ending_at(std::int32_t index, std::int32_t length) {
+  const std::int32_t begin = index - length + 1;
+  return {begin, index + 1, -scalar_sum({begin, index, 0.0, step}), step};
 }
 
 std::vector<SumRange> sample_ranges() {
@@ -62,13 +84,17 @@ std::vector<SumRange> sample_ranges() {
       {5, 5, 1.5, step},                          // empty
       {9, 3, 1.5, step},                          // end before begin: empty as well
       {0, 100'003, 0.0, step},                    // a long run with a tail
-      {17'421'797, 17'422'811, late, step},       // index 17421800: a fused x*x+1 differs
-      {60'588'263, 60'589'270, late, step},       // index 60588269: a fused x*x+1 differs
-      {66'836'355, 66'837'362, late, step},       // index 66836360: (i*step)+(0.5*step) differs
       {999'998'977, interval_count, late, step},  // the last terms of the real range
       {int32_max - 21, int32_max, late, step},    // lanes past the end wrap around the index
       {3, 1'004, late, 0x1p-10},                  // another width: it is a parameter
   };
+  // Indices where a fused x*x+1, or x as i*width + 0.5*width, gives another term: each last in a
+  // vector of every width and in a tail.
+  for (const std::int32_t index : {17'421'800, 60'588'269, 66'836'360, 125'080'605, 125'967'533}) {
+    for (const std::int32_t length : {1, 2, 3, 4, 7, 8, 16}) {
+      ranges.push_back(ending_at(index, length));
+    }
+  }
   // Every length up to two of the widest vectors and more, from even and odd starts.
   for (const std::int32_t begin : {0, 1, 7, 123'456'789}) {
     for (std::int32_t length = 1; length <= 19; ++length) {
@@ -85,13 +111,20 @@ std::string describe(const SumRange& r) {
   return text;
 }
 
-TEST(SampleRanges, TellAPairwiseSumFromTheStrictOne) {
-  // The table must be able to catch the fault it is there for.
-  int told_apart = 0;
-  for (const SumRange& r : sample_ranges()) {
-    if (hex_bits(pairwise_sum(r)) != hex_bits(scalar_sum(r))) ++told_apart;
+TEST(SampleRanges, TellTheFaultsTheyAreThereForFromTheDefinition) {
+  const struct {
+    const char* fault;
+    double (*sum)(const SumRange&);
+  } faults[] = {{"lanes added pairwise", pairwise_sum},
+                {"x*x+1 fused", fused_sum},
+                {"x distributed", distributed_sum}};
+  for (const auto& f : faults) {
+    int told_apart = 0;
+    for (const SumRange& r : sample_ranges()) {
+      if (hex_bits(f.sum(r)) != hex_bits(scalar_sum(r))) ++told_apart;
+    }
+    EXPECT_GT(told_apart, 0) << f.fault;
   }
-  EXPECT_GT(told_apart, 0);
 }
 
 class BlockPath : public ::testing::TestWithParam<block_path> {
