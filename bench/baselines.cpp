@@ -1,7 +1,5 @@
 #include "bench/baselines.h"
 
-#include "kernel/integration.h"
-
 namespace pibench::bench {
 
 double addition_chain(double sum, std::int32_t begin, std::int32_t end) {
@@ -16,26 +14,6 @@ double addition_chain(double sum, std::int32_t begin, std::int32_t end) {
 
 double textbook_sum(double sum, std::int32_t begin, std::int32_t end, double width) {
   for (std::int32_t i = begin; i < end; ++i) {
-    const double x = (i + 0.5) * width;
-    sum += 4.0 / (1.0 + x * x);
-  }
-  return sum;
-}
-
-double parallel_addition_chain() {
-  double sum = 0.0;
-#pragma omp parallel for schedule(static) reduction(+ : sum)
-  for (std::int32_t i = 0; i < interval_count; ++i) {
-    sum += 1.0;
-    __asm__ volatile("" : "+x"(sum));
-  }
-  return sum;
-}
-
-double parallel_textbook_sum(double width) {
-  double sum = 0.0;
-#pragma omp parallel for default(none) shared(width) schedule(static) reduction(+ : sum)
-  for (std::int32_t i = 0; i < interval_count; ++i) {
     const double x = (i + 0.5) * width;
     sum += 4.0 / (1.0 + x * x);
   }
