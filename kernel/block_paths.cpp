@@ -4,7 +4,6 @@ namespace pibench {
 namespace {
 
 constexpr block_path paths[] = {
-    {"avx512", isa_avx512f | isa_avx2, block_sum_avx512},
     {"avx2", isa_avx2, block_sum_avx2},
     {"sse2", 0, block_sum_sse2},
 };

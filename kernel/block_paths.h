@@ -19,7 +19,6 @@ using block_sum_entry = double (*)(double sum, std::int32_t begin, std::int32_t 
 // Same contract as block_sum(), each on its own instruction set.
 double block_sum_sse2(double sum, std::int32_t begin, std::int32_t end, double width);
 double block_sum_avx2(double sum, std::int32_t begin, std::int32_t end, double width);
-double block_sum_avx512(double sum, std::int32_t begin, std::int32_t end, double width);
 
 struct block_path {
   const char* name;

@@ -14,8 +14,6 @@ using isa_set = std::uint32_t;
 
 // AVX and AVX2 instructions, with the upper halves of the YMM registers saved by the OS.
 inline constexpr isa_set isa_avx2 = 1u << 0;
-// AVX-512 Foundation, with the opmask and all 32 ZMM registers saved by the OS.
-inline constexpr isa_set isa_avx512f = 1u << 1;
 
 // The register words the decision needs. Leaves above the highest one that leaf 0 reports, and
 // XCR0 when OSXSAVE is clear, are not to be read; a reader leaves them zero, and the decision
@@ -23,7 +21,7 @@ inline constexpr isa_set isa_avx512f = 1u << 1;
 struct isa_registers {
   cpuid_registers leaf0{};  // eax: the highest basic leaf
   cpuid_registers leaf1{};  // ecx: OSXSAVE, AVX
-  cpuid_registers leaf7{};  // sub-leaf 0; ebx: AVX2, AVX512F
+  cpuid_registers leaf7{};  // sub-leaf 0; ebx: AVX2
   std::uint64_t xcr0 = 0;   // the register states the OS saves
 };
 

@@ -47,18 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
                       {0, 0, osxsave | avx | sse3 | ssse3, baseline_edx},
                       {0, avx2 | avx512f, 0, 0},
                       with_zmm},
-                     isa_avx2 | isa_avx512f},
+                     isa_avx2},
         IdentityCase{"avx512_processor_os_saves_ymm_only",
                      {genuine_intel(0xD),
                       {0, 0, osxsave | avx, baseline_edx},
                       {0, avx2 | avx512f, 0, 0},
                       x87_xmm_ymm},
-                     isa_avx2},
-        IdentityCase{"zmm_saved_but_not_the_opmask",
-                     {genuine_intel(0xD),
-                      {0, 0, osxsave | avx, baseline_edx},
-                      {0, avx2 | avx512f, 0, 0},
-                      with_zmm & ~std::uint64_t{1u << 5}},
                      isa_avx2},
         // XGETBV must not even be executed then; a value that got there anyway means nothing.
         IdentityCase{
@@ -100,8 +94,6 @@ TEST(ChooseBlockPath, FirstPathWhoseExtensionsAreAllSupported) {
   const ChoiceCase cases[] = {
       {0, "sse2"},
       {isa_avx2, "avx2"},
-      {isa_avx2 | isa_avx512f, "avx512"},
-      {isa_avx512f, "sse2"},  // no AVX2 path without AVX2, whatever else is there
   };
   for (const auto& c : cases) {
     EXPECT_STREQ(choose_block_path(c.supported).name, c.expected) << "supported " << c.supported;

@@ -85,7 +85,7 @@ TEST(ReadIsaRegisters, ReadsLeafSevenAndXcr0WhereTheyExist) {
   EXPECT_EQ(xgetbv_count, 1);
   EXPECT_EQ(registers.leaf7.ebx, avx512_os_saves_all.leaf7.ebx);
   EXPECT_EQ(registers.xcr0, avx512_os_saves_all.xcr0);
-  EXPECT_EQ(isa_from_registers(registers), isa_avx2 | isa_avx512f);
+  EXPECT_EQ(isa_from_registers(registers), isa_avx2);
 }
 
 }  // namespace
