@@ -1,10 +1,12 @@
 // The measured part of every program, in the order that makes the time honest: the start tick
 // immediately before the summation (a parallel summation starts its threads inside it, so their
-// start-up is measured), the end tick as soon as it is done.
+// start-up is measured), the end tick as soon as it is done. The block sum's way of computing is
+// chosen before the start tick, so that reading the processor's identity is not measured.
 #pragma once
 
 #include <cstdint>
 
+#include "kernel/block_sum.h"
 #include "kernel/integration.h"
 #include "kernel/report.h"
 #include "platform/win32.h"
@@ -15,6 +17,7 @@ namespace pibench {
 // milliseconds, and returns the exit status.
 template <class Summation>
 int run_timed(Summation summation) {
+  select_block_sum();
   const std::uint32_t start_tick = GetTickCount();
   const double sum = summation();
   const std::uint32_t end_tick = GetTickCount();

@@ -15,6 +15,7 @@
 #include "parallel/parallel_sum.h"
 #include "serial/serial_sum.h"
 #include "tests/bits.h"
+#include "tests/recorded_sums.h"
 
 namespace pibench {
 namespace {
@@ -23,10 +24,8 @@ using testing::bits;
 using testing::hex;
 using testing::hex_bits;
 
-// The reference result of the strict left-to-right sum, also given in the README. Recorded, so that
-// a build whose flags change the arithmetic of the program and of the test alike still fails.
-constexpr std::uint64_t recorded_sum = 0x41E7681CC9B2E10A;
-constexpr std::uint64_t recorded_pi = 0x400921FB54442EA8;
+using testing::recorded_pi;
+using testing::recorded_sum;
 
 // The sum in its plainest scalar form, independent of the project's kernel.
 double reference_sum() {

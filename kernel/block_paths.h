@@ -1,0 +1,35 @@
+// The ways the block sum can be computed, one per instruction set, in the order they are preferred.
+// Each path is compiled in its own file with only its own target flags, so nothing outside it needs
+// more than the x86-64 baseline; block_sum() calls the first one the processor supports.
+//
+// Every path gives the bits of the scalar definition: each lane computes the term's six operations
+// in order, and the lanes are added to the one accumulator one after another in index order. The
+// vectors only take the divisions off the chain of additions, which is the floor of the sum.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "kernel/isa_features.h"
+
+namespace pibench {
+
+using block_sum_entry = double (*)(double sum, std::int32_t begin, std::int32_t end, double width);
+
+// Same contract as block_sum(), each on its own instruction set.
+double block_sum_sse2(double sum, std::int32_t begin, std::int32_t end, double width);
+double block_sum_avx2(double sum, std::int32_t begin, std::int32_t end, double width);
+
+struct block_path {
+  const char* name;
+  isa_set required;
+  block_sum_entry entry;
+};
+
+// All paths, the preferred first; the last one requires nothing beyond the baseline.
+std::span<const block_path> block_paths();
+
+// The first path in block_paths() whose required extensions are all in `supported`.
+const block_path& choose_block_path(isa_set supported);
+
+}  // namespace pibench
