@@ -28,7 +28,8 @@ def format_table(rows):
 def write_csv(rows, path):
     with open(path, "w", newline="") as file:
         writer = csv.writer(file)
-        writer.writerow(("program", "threads", "runs", "median_ms", "min_ms", "max_ms", "speedup", "efficiency"))
+        writer.writerow(("program", "threads", "runs", "median_ms", "min_ms", "max_ms", "speedup",
+                         "efficiency"))
         for row in rows:
             writer.writerow((row.program, row.threads, row.runs, _msec(row.median), row.low, row.high,
                              "" if row.speedup is None else f"{row.speedup:.4f}",

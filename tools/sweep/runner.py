@@ -34,17 +34,19 @@ def describe(run):
     return run.program if run.threads is None else f"{run.program} with OMP_NUM_THREADS={run.threads}"
 
 
-def check(run, status, output, serial_pi):
-    """The report of one finished run, or Refused. `serial_pi` is None until the first serial run."""
+def check(run, status, output, serial):
+    """The report of one finished run, or Refused. `serial` is the first serial run's Run and Report, or
+    None while there is none."""
     report = parse_report(output)
     if report is None or status != 0:
         what = "did not print a report line" if report is None else "printed a report line"
         shown = "".join(f"  | {line}\n" for line in output.splitlines()) or "  (nothing)\n"
         raise Refused(f"{describe(run)} {what} and exited with status {status}; its output:\n{shown}"
                       f"  the sweep needs runs that print one report line and exit with status 0")
-    if serial_pi is not None and report.pi != serial_pi:
-        raise Refused(f"{describe(run)} printed pi {report.pi}, but the serial program printed {serial_pi}; "
-                      f"a run with another result is not the same computation, so its time is not compared")
+    if serial is not None and report.pi != serial[1].pi:
+        raise Refused(f"{describe(run)} printed pi {report.pi}, but the first run of {serial[0].program} "
+                      f"printed {serial[1].pi}; a run with another result is not the same computation, so "
+                      f"its time is not compared")
     return report
 
 
@@ -62,7 +64,7 @@ def sweep(paths, runs, progress=sys.stderr):
     """The times of every run, in the form that summary.summarise takes: the serial ones in a list, the
     parallel ones by team size. `paths` maps each program name of `runs` to its file."""
     serial_msec, sized_msec = [], {}
-    serial_pi = None
+    serial = None
     live = progress.isatty()
     try:
         for number, run in enumerate(runs, 1):
@@ -70,9 +72,9 @@ def sweep(paths, runs, progress=sys.stderr):
             progress.write(f"\r{line}\033[K" if live else line + "\n")
             progress.flush()
             status, output = run_program(paths[run.program], run.threads)
-            report = check(run, status, output, serial_pi)
+            report = check(run, status, output, serial)
             if run.threads is None:
-                serial_pi = serial_pi or report.pi
+                serial = serial or (run, report)
                 serial_msec.append(report.msec)
             else:
                 sized_msec.setdefault(run.threads, []).append(report.msec)
