@@ -120,6 +120,16 @@ class Sweep(unittest.TestCase):
                 for text in says:
                     self.assertIn(text, refusal)
 
+    def test_an_output_folder_that_cannot_be_made(self):
+        self.programs()
+        with open(os.path.join(self.folder.name, "taken"), "w"):
+            pass
+        self.out = os.path.join(self.folder.name, "taken", "out")
+        done = self.sweep("--threads", "1", "--repetitions", "1")
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(len(done.stdout.splitlines()), 4, "the table comes first")
+        self.assertIn(f"scaling: the results could not be written into {self.out}: ", done.stderr)
+
     def test_missing_programs(self):
         cases = {"no build folder": (False, "no build folder"), "no programs in it": (True, "no program")}
         for name, (make_folder, says) in cases.items():
