@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""One short sweep of the built programs: one run each of pi_serial and pi_parallel with 1 and 2
+threads. It checks what the sweep leaves (table, CSV, and the plot where this Python has matplotlib), and
+that the real programs pass the sweep's checks; it judges no time, since the machine may be busy."""
+
+import argparse
+import csv
+import importlib.util
+import os
+import sys
+import tempfile
+import unittest
+
+from tool import run_tool
+
+
+class RealSweep(unittest.TestCase):
+    build = None  # set from the command line below
+
+    def test_one_run_per_size(self):
+        with tempfile.TemporaryDirectory() as out:
+            done = run_tool("--build", self.build, "--out", out, "--threads", "1,2", "--repetitions", "1")
+            self.assertEqual(done.returncode, 0, done.stderr)
+
+            rows = [line.split() for line in done.stdout.splitlines()[2:]]
+            self.assertEqual([row[:2] for row in rows], [["pi_serial", "1"], ["pi_parallel", "1"],
+                                                         ["pi_parallel", "2"]], done.stdout)
+            with open(os.path.join(out, "pi_parallel.csv"), newline="") as file:
+                records = list(csv.DictReader(file))
+            self.assertEqual([(row["program"], row["threads"], row["runs"]) for row in records],
+                             [("pi_serial", "1", "1"), ("pi_parallel", "1", "1"), ("pi_parallel", "2", "1")])
+            for row, record in zip(rows, records):
+                # with one run, the median is that run and the range is that run alone
+                self.assertEqual(row[2], record["median_ms"])
+                self.assertEqual(row[3], f"{record['min_ms']}-{record['max_ms']}")
+                self.assertEqual(record["min_ms"], record["median_ms"])
+                self.assertEqual(record["max_ms"], record["median_ms"])
+
+            png = os.path.join(out, "pi_parallel.png")
+            if importlib.util.find_spec("matplotlib") is None:
+                self.assertIn("matplotlib is not installed", done.stderr)
+                self.assertFalse(os.path.exists(png))
+            else:
+                with open(png, "rb") as file:
+                    self.assertEqual(file.read(8), b"\x89PNG\r\n\x1a\n")
+                self.assertIn(png, done.stderr)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--build", required=True, help="the build folder that holds the programs")
+    args, rest = parser.parse_known_args()
+    RealSweep.build = args.build
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
