@@ -7,14 +7,13 @@ guarded start-up a division by zero ends the process; with the plain state it do
 
 import argparse
 import os
-import re
 import signal
-import subprocess
 import sys
 import tempfile
 import unittest
 
-REPORT = r"The value of PI is  (3\.\d{12}) in (\d+) msec"
+from program_case import ProgramCase, add_runner_options
+
 MESSAGE = ("Please verify that both the operating system and the processor support Intel(R) "
            "{} instructions.")
 
@@ -39,26 +38,8 @@ def spoken_list(names):
     return names[0] if len(names) == 1 else ", ".join(names[:-1]) + " and " + names[-1]
 
 
-class GuardedPrograms(unittest.TestCase):
-    args = None  # set from the command line below
+class GuardedPrograms(ProgramCase):
     _pi = {}
-
-    @classmethod
-    def run_program(cls, *command, threads=None, stdout=subprocess.PIPE):
-        env = dict(os.environ)
-        if threads is not None:
-            env["OMP_NUM_THREADS"] = str(threads)
-        return subprocess.run(cls.args.emulator + list(command), stdout=stdout,
-                              stderr=subprocess.PIPE, env=env, timeout=600)
-
-    def report(self, run):
-        """The pi text of a run that printed exactly one report line and nothing else."""
-        out = run.stdout.decode()
-        match = re.fullmatch(REPORT + re.escape(self.args.line_end), out)
-        self.assertIsNotNone(match, f"not one report line: {out!r}")
-        self.assertEqual(run.returncode, 0)
-        self.assertEqual(run.stderr, b"")
-        return match.group(1)
 
     def plain_pi(self, path):
         if path not in GuardedPrograms._pi:
@@ -114,9 +95,7 @@ def main():
     for program in ("serial", "parallel", "serial-guarded", "parallel-guarded", "serial-standin",
                     "parallel-standin", "cpu-identity", "trap-probe"):
         parser.add_argument("--" + program, required=True)
-    parser.add_argument("--emulator", action="append", default=[],
-                        help="command word to run the programs under (repeatable)")
-    parser.add_argument("--line-end", default="\n", type=lambda s: s.encode().decode("unicode_escape"))
+    add_runner_options(parser)
     parser.add_argument("--trap-status", type=int, default=-signal.SIGFPE,
                         help="exit status of a process ended by a floating-point trap "
                              "(default: killed by SIGFPE)")

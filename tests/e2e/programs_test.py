@@ -5,34 +5,14 @@ report cannot be written."""
 
 import argparse
 import os
-import re
-import subprocess
 import sys
 import unittest
 
-REPORT = r"The value of PI is  (3\.\d{12}) in (\d+) msec"
+from program_case import ProgramCase, add_runner_options
 
 
-class Programs(unittest.TestCase):
-    args = None  # set from the command line below
+class Programs(ProgramCase):
     _serial = None
-
-    @classmethod
-    def run_program(cls, path, threads=None, stdout=subprocess.PIPE):
-        env = dict(os.environ)
-        if threads is not None:
-            env["OMP_NUM_THREADS"] = str(threads)
-        return subprocess.run(cls.args.emulator + [path], stdout=stdout, stderr=subprocess.PIPE,
-                              env=env, timeout=600)
-
-    def report(self, run):
-        """The pi text of a run that printed exactly one report line and nothing else."""
-        out = run.stdout.decode()
-        match = re.fullmatch(REPORT + re.escape(self.args.line_end), out)
-        self.assertIsNotNone(match, f"not one report line: {out!r}")
-        self.assertEqual(run.returncode, 0)
-        self.assertEqual(run.stderr, b"")
-        return match.group(1)
 
     def serial_pi(self):
         if Programs._serial is None:
@@ -45,7 +25,7 @@ class Programs(unittest.TestCase):
     def test_parallel_prints_the_serial_pi_with_any_team(self):
         for threads in (None, 1, 2, 4, 8):
             with self.subTest(threads=threads):
-                run = self.run_program(self.args.parallel, threads)
+                run = self.run_program(self.args.parallel, threads=threads)
                 self.assertEqual(self.report(run), self.serial_pi())
 
     def test_unwritable_report_is_a_failure(self):
@@ -68,9 +48,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--serial", required=True)
     parser.add_argument("--parallel", required=True)
-    parser.add_argument("--emulator", action="append", default=[],
-                        help="command word to run the programs under (repeatable)")
-    parser.add_argument("--line-end", default="\n", type=lambda s: s.encode().decode("unicode_escape"))
+    add_runner_options(parser)
     parser.add_argument("--no-dev-full", action="store_true",
                         help="skip the /dev/full case: under Wine it is a character device whose "
                              "failed writes the Windows C runtime reports as done, and Windows "
