@@ -29,10 +29,15 @@ void append(std::vector<span>& plan, std::int64_t begin, std::int64_t end, int b
 
 }  // namespace
 
+std::int64_t piece_length(std::int64_t n, const plan_shape& shape) {
+  const std::int64_t most = std::max<std::int64_t>(shape.max_pieces, 1);
+  return std::max({shape.piece_terms, (n + most - 1) / most, std::int64_t{1}});
+}
+
 std::vector<span> make_plan(std::int64_t n, const std::vector<std::int64_t>& crossings,
                             const plan_shape& shape) {
   const std::int64_t window = std::max<std::int64_t>(shape.window, 0);
-  const std::int64_t piece_terms = std::max<std::int64_t>(shape.piece_terms, 1);
+  const std::int64_t piece_terms = piece_length(n, shape);
   // Keeps every cut inside [cursor, n], so that the spans stay in order whatever the estimate.
   std::int64_t cursor = 0;
   const auto cut = [&](std::int64_t at) { return std::clamp(at, cursor, n); };

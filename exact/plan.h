@@ -23,9 +23,13 @@ struct span {
 };
 
 struct plan_shape {
-  std::int64_t window = 4096;        // terms on each side of an estimated crossing, one by one
-  std::int64_t piece_terms = 16384;  // the longest piece
+  std::int64_t window = 4096;         // terms on each side of an estimated crossing, one by one
+  std::int64_t piece_terms = 16384;   // the longest piece, unless that makes too many
+  std::int64_t max_pieces = 1 << 20;  // bounds the plan's memory for the largest interval counts
 };
+
+// The longest piece of a plan for n intervals: shape.piece_terms, or longer where n needs it.
+std::int64_t piece_length(std::int64_t n, const plan_shape& shape);
 
 // crossings[k] is the estimated index of the term whose addition brings the running sum to
 // 2^(first_split_binade + k) or above; the list stops at the last power of two the sum reaches.
