@@ -1,5 +1,7 @@
 #include "kernel/block_paths.h"
 
+#include "kernel/isa_paths.h"
+
 namespace pibench {
 namespace {
 
@@ -14,10 +16,7 @@ static_assert(paths[std::size(paths) - 1].required == 0, "the last path must run
 std::span<const block_path> block_paths() { return paths; }
 
 const block_path& choose_block_path(isa_set supported) {
-  for (const block_path& path : paths) {
-    if ((path.required & supported) == path.required) return path;
-  }
-  return paths[std::size(paths) - 1];
+  return first_supported_path(block_paths(), supported);
 }
 
 }  // namespace pibench

@@ -1,0 +1,42 @@
+// The ways a piece's rounded sum can be computed, one per instruction set, in the order they are
+// preferred; each is compiled in its own file with only its own target flags.
+//
+// Every path computes each term with the six operations of the definition, rounds it to the
+// binade (r(t) = (2^e + t) - 2^e) and adds the rounded terms. Those are multiples of one spacing
+// whose sums stay below 2^(e+1) in a piece that lies in the binade, so they add exactly: the lanes
+// may keep separate sums and be combined in any order. Should a piece not lie in its binade, its
+// sum may be rounded, but then it is at least 2^(e+1) and fails the ordered pass's check anyway.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "kernel/isa_features.h"
+
+namespace pibench {
+
+struct piece_result {
+  double sum = 0.0;  // the sum of r(t) over the piece
+  bool tie = false;  // some term of the piece is a tie in this binade
+};
+
+// The piece [begin, end) of the terms for the given interval width, rounded to the binade whose
+// bottom is `base` (2^e, e >= 3).
+using piece_sum_entry = piece_result (*)(std::int64_t begin, std::int64_t end, double width,
+                                         double base);
+
+piece_result piece_sum_sse2(std::int64_t begin, std::int64_t end, double width, double base);
+piece_result piece_sum_avx2(std::int64_t begin, std::int64_t end, double width, double base);
+
+struct piece_path {
+  const char* name;
+  isa_set required;
+  piece_sum_entry entry;
+};
+
+// All paths, the preferred first; the last one requires nothing beyond the baseline.
+std::span<const piece_path> piece_paths();
+
+const piece_path& choose_piece_path(isa_set supported);
+
+}  // namespace pibench
