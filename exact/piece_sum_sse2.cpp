@@ -11,9 +11,10 @@ struct lanes {
   __m128d width, base, half_spacing;
 };
 
-// r(t) for the two indices, and in `ties` the lanes whose term is a tie.
-__m128d rounded_terms(__m128d index, const lanes& c, __m128d& ties) {
-  const __m128d x = _mm_mul_pd(_mm_add_pd(index, _mm_set1_pd(0.5)), c.width);
+// r(t) for the two indices, each given as the index plus 0.5 (the first two of the term's
+// operations, both exact), and in `ties` the lanes whose term is a tie.
+__m128d rounded_terms(__m128d index_and_half, const lanes& c, __m128d& ties) {
+  const __m128d x = _mm_mul_pd(index_and_half, c.width);
   const __m128d t = _mm_div_pd(_mm_set1_pd(4.0), _mm_add_pd(_mm_mul_pd(x, x), _mm_set1_pd(1.0)));
   const __m128d r = _mm_sub_pd(_mm_add_pd(c.base, t), c.base);
   const __m128d distance = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_sub_pd(t, r));
@@ -25,8 +26,9 @@ __m128d rounded_terms(__m128d index, const lanes& c, __m128d& ties) {
 
 piece_result piece_sum_sse2(std::int64_t begin, std::int64_t end, double width, double base) {
   const lanes c{_mm_set1_pd(width), _mm_set1_pd(base), _mm_set1_pd(base * 0x1p-53)};
-  // Indices are kept as doubles, exact below 2^53, since SSE2 cannot convert 64-bit integers.
-  const double first = static_cast<double>(begin);
+  // Indices are kept as doubles, index plus 0.5, exact below 2^52, since SSE2 cannot convert 64-bit
+  // integers.
+  const double first = static_cast<double>(begin) + 0.5;
   __m128d index = _mm_add_pd(_mm_set1_pd(first), _mm_setr_pd(0.0, 1.0));
   const __m128d two = _mm_set1_pd(2.0);
   __m128d sum0 = _mm_setzero_pd(), sum1 = _mm_setzero_pd(), ties = _mm_setzero_pd();
