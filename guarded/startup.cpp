@@ -13,6 +13,8 @@ void guarded_startup() {
   notify_omp_program_begin();
 }
 
+void guarded_thread_start() { arm_floating_point_traps(); }
+
 void guarded_shutdown() { notify_omp_program_end(); }
 
 }  // namespace pibench

@@ -15,18 +15,32 @@ constexpr std::int32_t group_terms = 1000;
 constexpr std::int32_t group_count = interval_count / group_terms;
 static_assert(group_count * group_terms == interval_count);
 
-}  // namespace
-
-double parallel_sum(double width) {
+// The one region both entry points run. The reduction belongs to the region and the loop has no
+// barrier of its own, so each thread's private sum starts at 0.0 and holds its block alone: with
+// the plain program's empty start, the same loop and reduction as a combined parallel for.
+template <class ThreadStart>
+double team_sum(double width, ThreadStart thread_start) {
   double sum = 0.0;
-  // schedule(static) without a chunk gives each thread at most one contiguous run of groups, in
-  // increasing order, so the private copy of sum is that thread's block summed left to right.
-#pragma omp parallel for default(none) shared(width) schedule(static) reduction(+ : sum)
-  for (std::int32_t group = 0; group < group_count; ++group) {
-    const std::int32_t begin = group * group_terms;
-    sum = block_sum(sum, begin, begin + group_terms, width);
+#pragma omp parallel default(none) shared(width, thread_start) reduction(+ : sum)
+  {
+    thread_start();
+    // schedule(static) without a chunk gives each thread at most one contiguous run of groups, in
+    // increasing order, so the private copy of sum is that thread's block summed left to right.
+#pragma omp for schedule(static) nowait
+    for (std::int32_t group = 0; group < group_count; ++group) {
+      const std::int32_t begin = group * group_terms;
+      sum = block_sum(sum, begin, begin + group_terms, width);
+    }
   }
   return sum;
 }
+
+}  // namespace
+
+double parallel_sum(double width) {
+  return team_sum(width, [] {});
+}
+
+double parallel_sum(double width, void (*thread_start)()) { return team_sum(width, thread_start); }
 
 }  // namespace pibench

@@ -8,4 +8,10 @@ namespace pibench {
 // into the result in whatever order the threads finish.
 double parallel_sum(double width);
 
+// The same region, blocks and result, with thread_start() run by every thread of the team, inside
+// the region, before it adds its first term. A runtime may start its threads with a floating-point
+// state of its own (on Windows they do not inherit the creator's), so the guarded program sets each
+// thread's here.
+double parallel_sum(double width, void (*thread_start)());
+
 }  // namespace pibench

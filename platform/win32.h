@@ -3,6 +3,7 @@
 // This is the only place in the code that asks which system it is built for.
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
 
 #if defined(_WIN32)
@@ -22,13 +23,21 @@ extern "C" std::uint32_t GetTickCount(void);
 
 namespace pibench {
 
-// The C runtime's printf, which prints the report. MinGW's libstdc++ switches its C headers to
-// MinGW's own C99 formatter, compiled into the program, under the name printf; the runtime's
-// (msvcrt's) printf is still there as __ms_printf.
+// The C runtime's printf, which prints the report: a function of ours rather than a pointer to the
+// runtime's, so that the compiler checks every format against its arguments (on MinGW the printf
+// archetype means msvcrt's formats). MinGW's libstdc++ switches its C headers to MinGW's own C99
+// formatter, compiled into the program, under the names printf and vprintf; the runtime's
+// (msvcrt's) vprintf is still there as __ms_vprintf.
+[[gnu::format(printf, 1, 2)]] inline int runtime_printf(const char* format, ...) {
+  std::va_list arguments;
+  va_start(arguments, format);
 #if defined(__MINGW32__)
-inline constexpr auto runtime_printf = &__ms_printf;
+  const int written = __ms_vprintf(format, arguments);
 #else
-inline constexpr auto runtime_printf = &std::printf;
+  const int written = std::vprintf(format, arguments);
 #endif
+  va_end(arguments);
+  return written;
+}
 
 }  // namespace pibench

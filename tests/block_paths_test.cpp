@@ -15,6 +15,7 @@
 #include "kernel/integration.h"
 #include "kernel/isa_features.h"
 #include "tests/bits.h"
+#include "tests/isa_sources.h"
 
 namespace pibench {
 
@@ -127,9 +128,13 @@ TEST(SampleRanges, TellTheFaultsTheyAreThereForFromTheDefinition) {
   }
 }
 
+// A path is skipped only where the project's detection and every independent source agree that
+// this machine cannot run it.
 class BlockPath : public ::testing::TestWithParam<block_path> {
  protected:
   void SetUp() override {
+    const std::string disputed = testing::disputed_absence(GetParam());
+    if (!disputed.empty()) FAIL() << disputed;
     const isa_set supported = isa_from_registers(read_isa_registers());
     if ((GetParam().required & supported) != GetParam().required) {
       GTEST_SKIP() << GetParam().name << " is not supported here";

@@ -8,6 +8,7 @@
 #include "kernel/integration.h"
 #include "kernel/isa_features.h"
 #include "tests/bits.h"
+#include "tests/isa_sources.h"
 #include "tests/recorded_sums.h"
 
 namespace pibench {
@@ -24,6 +25,9 @@ class FullRange : public ::testing::TestWithParam<block_path> {};
 
 TEST_P(FullRange, GivesTheRecordedSum) {
   const block_path& path = GetParam();
+  // Skipped only where every independent source agrees that this machine cannot run the path.
+  const std::string disputed = testing::disputed_absence(path);
+  if (!disputed.empty()) FAIL() << disputed;
   const isa_set supported = isa_from_registers(read_isa_registers());
   if ((path.required & supported) != path.required) {
     GTEST_SKIP() << path.name << " is not supported here";

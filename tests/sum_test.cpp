@@ -8,6 +8,7 @@
 #include <numbers>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/block_sum.h"
@@ -92,13 +93,54 @@ std::set<std::uint64_t> combinations(const std::vector<double>& parts) {
   return patterns;
 }
 
+// What parallel_sum's thread start sees inside the region: the team the runtime granted, and
+// which of its threads ran the start.
+struct team_seen {
+  int size = 0;
+  int starts = 0;
+  std::uint64_t threads = 0;  // bit k: thread k ran the start
+} seen;
+
+void record_thread_start() {
+#pragma omp critical(record_thread_start)
+  {
+    seen.size = omp_get_num_threads();
+    ++seen.starts;
+    seen.threads |= std::uint64_t{1} << omp_get_thread_num();
+  }
+}
+
+// A team smaller than asked (a thread limit, dynamic adjustment) would otherwise show only as wrong
+// bits; the thread start must run once on each thread.
+::testing::AssertionResult ran_with_team(int team) {
+  if (seen.size != team) {
+    return ::testing::AssertionFailure()
+           << "asked the OpenMP runtime for a team of " << team << ", it granted " << seen.size
+           << " inside the region (thread limit " << omp_get_thread_limit()
+           << ", dynamic adjustment " << (omp_get_dynamic() ? "on" : "off") << ")";
+  }
+  if (seen.starts != team || seen.threads != (std::uint64_t{1} << team) - 1) {
+    return ::testing::AssertionFailure()
+           << "the thread start ran " << seen.starts << " times, on threads " << hex(seen.threads);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Both entries of the parallel sum on a team of `team`: the plain program's, and the guarded
+// program's with a thread start (which records the team). Returns {plain, with thread start}.
+std::pair<double, double> both_entries(int team) {
+  omp_set_num_threads(team);
+  seen = {};
+  const double started = parallel_sum(step, record_thread_start);
+  return {parallel_sum(step), started};
+}
+
 class ParallelSum : public ::testing::TestWithParam<int> {};
 
 TEST_P(ParallelSum, IsAReductionOfContiguousBlocksSummedInOrder) {
   const int team = GetParam();
-  omp_set_num_threads(team);
-  const double parallel = parallel_sum(step);
-  ASSERT_EQ(omp_get_max_threads(), team);
+  const auto [plain, started] = both_entries(team);
+  ASSERT_TRUE(ran_with_team(team));
 
   // The blocks of a static split, each summed on its own in index order.
   const std::int32_t block = interval_count / team;
@@ -108,16 +150,21 @@ TEST_P(ParallelSum, IsAReductionOfContiguousBlocksSummedInOrder) {
     parts[static_cast<std::size_t>(k)] = block_sum(0.0, k * block, (k + 1) * block, step);
 
   const auto allowed = combinations(parts);
-  EXPECT_TRUE(allowed.count(bits(parallel))) << "team of " << team << ": " << hex_bits(parallel);
-
-  const double pi = parallel * step;
-  EXPECT_LT(std::fabs(pi - serial() * step), 3e-13);
-  EXPECT_EQ(twelve_decimals(pi), twelve_decimals(serial() * step));
+  for (const auto& [entry, parallel] :
+       {std::pair{"plain", plain}, {"with thread start", started}}) {
+    SCOPED_TRACE(entry);
+    EXPECT_TRUE(allowed.count(bits(parallel))) << "team of " << team << ": " << hex_bits(parallel);
+    const double pi = parallel * step;
+    EXPECT_LT(std::fabs(pi - serial() * step), 3e-13);
+    EXPECT_EQ(twelve_decimals(pi), twelve_decimals(serial() * step));
+  }
 }
 
 TEST(ParallelSum, TeamOfOneIsTheSerialSum) {
-  omp_set_num_threads(1);
-  EXPECT_EQ(hex_bits(parallel_sum(step)), hex_bits(serial()));
+  const auto [plain, started] = both_entries(1);
+  ASSERT_TRUE(ran_with_team(1));
+  EXPECT_EQ(hex_bits(plain), hex_bits(serial()));
+  EXPECT_EQ(hex_bits(started), hex_bits(serial()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Teams, ParallelSum, ::testing::Values(2, 4, 8),

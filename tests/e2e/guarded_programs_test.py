@@ -83,11 +83,17 @@ class GuardedPrograms(ProgramCase):
                 self.assertEqual(self.report(run), self.plain_pi(plain))
 
     def test_division_by_zero_ends_only_the_guarded_process(self):
-        plain = self.run_program(self.args.trap_probe, "plain", "divide-by-zero")
-        self.assertEqual(plain.returncode, 0, plain.stderr)
-        guarded = self.run_program(self.args.trap_probe, "guarded", "divide-by-zero")
-        self.assertEqual(guarded.returncode, self.args.trap_status)
-        self.assertEqual(guarded.stdout, b"", "the division returned")
+        # On a worker thread of the guarded parallel program's region as on the main thread: the
+        # start-up arms only the thread that runs it, and Windows threads do not inherit it.
+        for thread in ("main", "worker"):
+            with self.subTest(thread=thread):
+                plain = self.run_program(self.args.trap_probe, "plain", "divide-by-zero", thread)
+                self.assertEqual(plain.returncode, 0, plain.stderr)
+                self.assertEqual(plain.stdout.decode().split(), ["inf"])
+                guarded = self.run_program(self.args.trap_probe, "guarded", "divide-by-zero",
+                                           thread)
+                self.assertEqual(guarded.returncode, self.args.trap_status, guarded.stderr)
+                self.assertEqual(guarded.stdout, b"", "the division returned")
 
 
 def main():

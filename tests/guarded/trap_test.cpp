@@ -1,6 +1,7 @@
 // After the guarded start-up, an invalid operation, a division by zero or an overflow ends the
-// process with SIGFPE; with a plain program's floating-point state, and for the exceptions that
-// stay masked, the operation just gives its IEEE result.
+// process with SIGFPE, on the main thread and on a worker of the guarded parallel program's region
+// alike; with a plain program's floating-point state, and for the exceptions that stay masked, the
+// operation just gives its IEEE result.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -42,6 +43,29 @@ TEST(GuardedTraps, PlainStateNeverTraps) {
   for (const auto& op : probe::operations) {
     SCOPED_TRACE(op.name);
     EXPECT_EXIT(std::exit(probe::run(op.name, false)), ::testing::ExitedWithCode(0), "");
+  }
+}
+
+// A worker's team is started before the start-up, so only the region's thread start can arm it.
+// Each of these death tests runs in a process started afresh ("threadsafe"), whose OpenMP runtime
+// has no threads from the test program.
+TEST(GuardedTraps, UnmaskedOperationsEndTheProcessFromAWorkerThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const auto& op : probe::operations) {
+    if (!op.ends_guarded_process) continue;
+    SCOPED_TRACE(op.name);
+    EXPECT_EXIT(probe::run(op.name, true, probe::on::worker), ended_by_floating_point_trap, "");
+  }
+}
+
+// The worker's own state does not trap: what ends the guarded process is the arming.
+TEST(GuardedTraps, PlainWorkerThreadNeverTraps) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const auto& op : probe::operations) {
+    if (!op.ends_guarded_process) continue;
+    SCOPED_TRACE(op.name);
+    EXPECT_EXIT(std::exit(probe::run(op.name, false, probe::on::worker)),
+                ::testing::ExitedWithCode(0), "");
   }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads the built Windows programs with MinGW's objdump and checks what a user who copies one .exe to
 a Windows machine depends on: a 64-bit console program that imports nothing beyond KERNEL32 and the C
-runtime (msvcrt), starts at the wide entry, and takes GetTickCount and printf from the system."""
+runtime (msvcrt), starts at the wide entry, and takes GetTickCount and vprintf from the system."""
 
 import argparse
 import os
@@ -60,7 +60,8 @@ class Executables(unittest.TestCase):
                 tables = imports(headers)
                 self.assertIn("GetTickCount", tables.get("kernel32.dll", set()))
                 crt = tables.get("msvcrt.dll", set())
-                self.assertIn("printf", crt, "the report is not the C runtime's printf")
+                # runtime_printf forwards to msvcrt's vprintf, not to MinGW's formatter.
+                self.assertIn("vprintf", crt, "the report is not the C runtime's vprintf")
                 # The runtime's wide start-up hands wmain its arguments; the narrow one means main.
                 self.assertIn("__wgetmainargs", crt)
                 self.assertNotIn("__getmainargs", crt)

@@ -1,0 +1,39 @@
+# Every test runs with the OpenMP settings cleared that a caller's environment may hold and that
+# would change what a test sees: the team it gets, where its threads run, the code the runtime
+# loads, what it writes to standard error, how LLVM's runtime hands the floating-point state to its
+# threads. A test that needs a team size sets it itself (OMP_NUM_THREADS for a process it starts,
+# omp_set_num_threads in a test program).
+set(pibench_omp_variables
+  OMP_NUM_THREADS OMP_THREAD_LIMIT OMP_DYNAMIC OMP_MAX_ACTIVE_LEVELS OMP_NESTED  # the team
+  KMP_ALL_THREADS KMP_DEVICE_THREAD_LIMIT KMP_HW_SUBSET KMP_LIBRARY KMP_DYNAMIC_MODE
+  OMP_PROC_BIND OMP_PLACES GOMP_CPU_AFFINITY KMP_AFFINITY  # where the threads run
+  OMP_WAIT_POLICY GOMP_SPINCOUNT KMP_BLOCKTIME
+  OMP_STACKSIZE GOMP_STACKSIZE KMP_STACKSIZE
+  OMP_TOOL OMP_TOOL_LIBRARIES OMP_DEBUG  # code the runtime loads
+  OMP_DISPLAY_ENV OMP_DISPLAY_AFFINITY OMP_TOOL_VERBOSE_INIT GOMP_DEBUG KMP_SETTINGS KMP_WARNINGS
+  KMP_INHERIT_FP_CONTROL)
+set(pibench_test_environment "")
+foreach(variable IN LISTS pibench_omp_variables)
+  list(APPEND pibench_test_environment "${variable}=unset:")
+endforeach()
+
+# The cleared environment for the tests that add_test has added so far in the calling directory.
+# Called at the end of each folder of tests.
+function(pibench_clear_test_environment)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  if(tests)
+    set_tests_properties(${tests} PROPERTIES ENVIRONMENT_MODIFICATION "${pibench_test_environment}")
+  endif()
+endfunction()
+
+# gtest_discover_tests, with the cleared environment for the tests it finds. They exist only once
+# CTest has listed them, so a CTest script run after the listing sets the property on them.
+function(pibench_discover_tests target)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_LIST ${target}_TESTS)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+  file(WRITE "${script}" "if(${target}_TESTS)\n"
+             "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION\n"
+             "                       [==[${pibench_test_environment}]==])\n"
+             "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+endfunction()

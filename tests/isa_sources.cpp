@@ -1,0 +1,76 @@
+#include "tests/isa_sources.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/win32.h"
+
+namespace pibench::testing {
+namespace {
+
+bool has_all(isa_set set, isa_set required) { return (set & required) == required; }
+
+bool has_word(std::string_view line, std::string_view word) {
+  std::size_t at = 0;
+  while ((at = line.find(word, at)) != std::string_view::npos) {
+    const std::size_t end = at + word.size();
+    const bool starts = at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t';
+    const bool ends = end == line.size() || line[end] == ' ' || line[end] == '\t';
+    if (starts && ends) return true;
+    at = end;
+  }
+  return false;
+}
+
+isa_set from_compiler_runtime() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") ? isa_avx2 : 0;
+}
+
+}  // namespace
+
+std::optional<isa_set> isa_from_cpuinfo(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t newline = text.find('\n');
+    const std::string_view line = text.substr(0, newline);
+    text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
+    // "flags\t\t: fpu vme ...": the name, white space, a colon, the words.
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view name = line.substr(0, line.find_first_of(" \t:"));
+    if (name != "flags") continue;
+    const std::string_view words = line.substr(colon + 1);
+    return has_word(words, "avx") && has_word(words, "avx2") ? isa_avx2 : 0;
+  }
+  return std::nullopt;
+}
+
+std::vector<isa_source> independent_isa_sources() {
+  std::vector<isa_source> sources = {{"__builtin_cpu_supports", from_compiler_runtime()}};
+#if defined(_WIN32)
+  const bool avx2 = IsProcessorFeaturePresent(PF_AVX_INSTRUCTIONS_AVAILABLE) &&
+                    IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE);
+  sources.push_back({"IsProcessorFeaturePresent", avx2 ? isa_avx2 : 0});
+#else
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::ostringstream text;
+  text << cpuinfo.rdbuf();
+  if (const auto flags = isa_from_cpuinfo(text.str())) sources.push_back({"/proc/cpuinfo", *flags});
+#endif
+  return sources;
+}
+
+isa_set detected_isa() { return isa_from_registers(read_isa_registers()); }
+
+std::string disputed_absence(const char* name, isa_set required) {
+  if (has_all(detected_isa(), required)) return "";
+  for (const isa_source& source : independent_isa_sources()) {
+    if (has_all(source.supported, required)) {
+      return source.name + " says this machine runs the " + name +
+             " path, and the project's detection says it does not";
+    }
+  }
+  return "";
+}
+
+}  // namespace pibench::testing
