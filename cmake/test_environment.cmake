@@ -26,14 +26,16 @@ function(pibench_clear_test_environment)
   endif()
 endfunction()
 
-# gtest_discover_tests, with the cleared environment for the tests it finds. They exist only once
-# CTest has listed them, so a CTest script run after the listing sets the property on them.
+# gtest_discover_tests, with the cleared environment for the tests it finds, and any further
+# ENVIRONMENT_MODIFICATION entries given after the target. The tests exist only once CTest has
+# listed them, so a CTest script run after the listing sets the property on them.
 function(pibench_discover_tests target)
+  set(modifications ${pibench_test_environment} ${ARGN})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_LIST ${target}_TESTS)
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
   file(WRITE "${script}" "if(${target}_TESTS)\n"
              "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION\n"
-             "                       [==[${pibench_test_environment}]==])\n"
+             "                       [==[${modifications}]==])\n"
              "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
