@@ -1,0 +1,161 @@
+#include "cluster/cluster_run.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <span>
+#include <stdexcept>
+
+#include "cluster/cluster_details.h"
+#include "cluster/gather.h"
+#include "cluster/gather_results.h"
+#include "cluster/share.h"
+#include "cluster/verdict.h"
+#include "exact/exact_sum.h"
+#include "exact/options.h"
+#include "exact/output.h"
+#include "exact/piece_sum.h"
+#include "exact/plan.h"
+#include "exact/progress.h"
+#include "kernel/report.h"
+#include "platform/terminal.h"
+#include "platform/win32.h"
+
+namespace pibench {
+namespace {
+
+constexpr int root = 0;
+constexpr char program[] = "pi_cluster";
+
+struct place {
+  MPI_Comm comm;
+  int rank;
+  int ranks;
+  bool is_root() const { return rank == root; }
+};
+
+// Rank 0's verdict on every rank; only rank 0 keeps the text that goes with it.
+parsed_options agreed_verdict(const place& here, const std::vector<std::string>& args) {
+  parsed_options parsed;
+  if (here.is_root()) parsed = parse_options(program, args);
+  verdict_words words = encode_verdict(parsed);
+  MPI_Bcast(words.data(), static_cast<int>(words.size()), MPI_INT64_T, root, here.comm);
+  return here.is_root() ? parsed : decode_verdict(words);
+}
+
+// The crossings from rank 0's tan and atan: another node's libm may round them differently, and
+// every rank must cut the same plan.
+std::vector<std::int64_t> agreed_crossings(const place& here, std::int64_t n, double width) {
+  std::vector<std::int64_t> crossings;
+  if (here.is_root()) crossings = estimate_crossings(n, width);
+  std::int64_t count = static_cast<std::int64_t>(crossings.size());
+  MPI_Bcast(&count, 1, MPI_INT64_T, root, here.comm);
+  crossings.resize(static_cast<std::size_t>(count));
+  MPI_Bcast(crossings.data(), static_cast<int>(count), MPI_INT64_T, root, here.comm);
+  return crossings;
+}
+
+// Every rank's host, team and time, on rank 0 (empty elsewhere).
+std::vector<rank_details> gathered_ranks(const place& here, int threads, std::uint32_t ms,
+                                         std::span<const span> plan,
+                                         std::span<const std::size_t> bounds) {
+  const int mine[2] = {threads, static_cast<int>(ms)};
+  char host[MPI_MAX_PROCESSOR_NAME] = {};
+  int length = 0;
+  MPI_Get_processor_name(host, &length);
+  const auto all = static_cast<std::size_t>(here.is_root() ? here.ranks : 0);
+  std::vector<int> numbers(all * 2);
+  std::vector<char> hosts(all * MPI_MAX_PROCESSOR_NAME);
+  MPI_Gather(mine, 2, MPI_INT, numbers.data(), 2, MPI_INT, root, here.comm);
+  MPI_Gather(host, MPI_MAX_PROCESSOR_NAME, MPI_CHAR, hosts.data(), MPI_MAX_PROCESSOR_NAME, MPI_CHAR,
+             root, here.comm);
+  std::vector<rank_details> ranks(all);
+  for (std::size_t r = 0; r < all; ++r) {
+    const char* name = &hosts[r * MPI_MAX_PROCESSOR_NAME];
+    ranks[r] = {std::string(name, strnlen(name, MPI_MAX_PROCESSOR_NAME)), numbers[2 * r],
+                terms_of(plan, bounds[r], bounds[r + 1]),
+                static_cast<std::uint32_t>(numbers[2 * r + 1])};
+  }
+  return ranks;
+}
+
+int run(const place& here, const exact_options& options) {
+  const char* path = select_piece_sum();
+  const std::int64_t n = options.intervals;
+  const double width = interval_width(n);
+  progress_meter meter(here.is_root() && stderr_is_terminal());
+
+  // The clock runs from when every rank is ready until the ordered pass is done, as pi_exact's
+  // runs from before its plan to after its pass.
+  MPI_Barrier(here.comm);
+  const std::uint32_t start_tick = GetTickCount();
+  const std::vector<span> plan = make_plan(n, agreed_crossings(here, n, width));
+  const std::vector<std::size_t> bounds = share_bounds(plan, here.ranks);
+  const gather_layout layout = layout_of(bounds);
+  const auto first = bounds[static_cast<std::size_t>(here.rank)];
+  const auto last = bounds[static_cast<std::size_t>(here.rank) + 1];
+  const std::span<const span> share = std::span(plan).subspan(first, last - first);
+  // The root sums its share straight into its slots of the whole plan's results.
+  std::vector<piece_result> results(here.is_root() ? plan.size() : share.size());
+  const std::span<piece_result> mine =
+      std::span(results).subspan(here.is_root() ? first : 0, share.size());
+  const int threads = sum_pieces(share, mine, width, meter.hook());
+  const std::uint32_t share_ms = elapsed_ms(start_tick, GetTickCount());
+
+  gather_results(here.comm, root, layout, results);
+  ordered_sum sum;
+  if (here.is_root()) sum = ordered_pass(plan, results, width);
+  const std::uint32_t end_tick = GetTickCount();
+  meter.finish();
+
+  // Every rank agrees on whether to gather these: the verdict was broadcast.
+  std::vector<rank_details> ranks;
+  if (options.details) ranks = gathered_ranks(here, threads, share_ms, plan, bounds);
+  if (!here.is_root()) return 0;
+
+  const double pi = sum.sum * width;
+  const int status = write_report(pi, elapsed_ms(start_tick, end_tick));
+  if (status != 0 || !options.details) return status;
+  int all_threads = 0;
+  for (const rank_details& rank : ranks) all_threads += rank.threads;
+  return write_lines(
+      cluster_details_lines({n, all_threads, path, sum.sum, pi, sum.one_by_one}, ranks));
+}
+
+int agree_and_run(const place& here, int thread_level, const std::vector<std::string>& args) {
+  // The teams never call MPI, but they are threads: MPI must allow them beside the calling one.
+  if (thread_level < MPI_THREAD_FUNNELED) {
+    throw std::runtime_error("MPI does not allow threads beside the one that calls it");
+  }
+  const parsed_options parsed = agreed_verdict(here, args);
+  switch (parsed.what) {
+    case parsed_options::outcome::help:
+      return here.is_root() ? write_lines(parsed.text) : 0;
+    case parsed_options::outcome::refused:
+      if (here.is_root()) std::fprintf(stderr, "%s\n", parsed.text.c_str());
+      return 2;
+    case parsed_options::outcome::run:
+      break;
+  }
+  return run(here, parsed.options);
+}
+
+}  // namespace
+
+int run_cluster(MPI_Comm comm, int thread_level, const std::vector<std::string>& args) {
+  place here{comm, 0, 1};
+  MPI_Comm_rank(comm, &here.rank);
+  MPI_Comm_size(comm, &here.ranks);
+  try {
+    return agree_and_run(here, thread_level, args);
+  } catch (const std::exception& error) {
+    // A failed MPI call never gets here: MPI's default handler already ends the job.
+    std::fprintf(stderr, "%s: rank %d: %s\n", program, here.rank, error.what());
+    std::fflush(stderr);
+    MPI_Abort(comm, 1);
+    return 1;
+  }
+}
+
+}  // namespace pibench

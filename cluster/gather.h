@@ -1,0 +1,23 @@
+// Where each rank's piece results land when rank 0 gathers them for the ordered pass: the results
+// of rank r's spans at the index of its first span, so that the gathered array lines up with the
+// plan index for index (one-by-one spans keep a slot too, unused). One gather of one result per
+// span, so the plan's size bounds what a run can carry.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace pibench {
+
+// Each rank's count and displacement, in results, from the share bounds.
+struct gather_layout {
+  std::vector<int> counts;
+  std::vector<int> displacements;
+};
+
+// Throws std::length_error when the plan holds more spans than a collective's int counts address
+// (intervals beyond about 3 * 10^13, whose plan would not fit in memory anyway).
+gather_layout layout_of(std::span<const std::size_t> bounds);
+
+}  // namespace pibench

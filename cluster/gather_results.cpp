@@ -1,0 +1,40 @@
+#include "cluster/gather_results.h"
+
+#include <cstddef>
+
+namespace pibench {
+namespace {
+
+// The sum and the tie flag at their places in piece_result, and its whole size as the extent, so
+// that an array of results is an array of this type.
+MPI_Datatype piece_result_type() {
+  const int lengths[2] = {1, 1};
+  const MPI_Aint places[2] = {offsetof(piece_result, sum), offsetof(piece_result, tie)};
+  const MPI_Datatype types[2] = {MPI_DOUBLE, MPI_CXX_BOOL};
+  MPI_Datatype fields = MPI_DATATYPE_NULL;
+  MPI_Datatype result = MPI_DATATYPE_NULL;
+  MPI_Type_create_struct(2, lengths, places, types, &fields);
+  MPI_Type_create_resized(fields, 0, sizeof(piece_result), &result);
+  MPI_Type_free(&fields);
+  MPI_Type_commit(&result);
+  return result;
+}
+
+}  // namespace
+
+void gather_results(MPI_Comm comm, int root, const gather_layout& layout,
+                    std::span<piece_result> results) {
+  int rank = 0;
+  MPI_Comm_rank(comm, &rank);
+  MPI_Datatype type = piece_result_type();
+  if (rank == root) {
+    MPI_Gatherv(MPI_IN_PLACE, 0, type, results.data(), layout.counts.data(),
+                layout.displacements.data(), type, root, comm);
+  } else {
+    MPI_Gatherv(results.data(), static_cast<int>(results.size()), type, nullptr, nullptr, nullptr,
+                type, root, comm);
+  }
+  MPI_Type_free(&type);
+}
+
+}  // namespace pibench

@@ -1,0 +1,31 @@
+// How the plan is dealt out to the ranks of a run: each rank takes one contiguous run of spans, so
+// that the ordered pass can read the gathered results in plan order. The shares are balanced by
+// the terms of their pieces, the work a rank's team does; the one-by-one spans are left to the
+// ordered pass on rank 0 and weigh nothing here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "exact/plan.h"
+
+namespace pibench {
+
+// bounds[r] to bounds[r + 1] are the indices into the plan of rank r's spans, for r from 0 to
+// ranks - 1: bounds[0] is 0, bounds[ranks] is the plan's size, and the bounds never decrease. A
+// rank's pieces hold within one piece of an equal share of all pieces' terms; a share may be
+// empty (fewer pieces than ranks, or none at all). A pure function, so that every rank computes
+// the same bounds from the same plan.
+std::vector<std::size_t> share_bounds(std::span<const span> plan, int ranks);
+
+// The first and last term index of the spans [first, last) of the plan; empty when they are.
+struct term_range {
+  std::int64_t first = 0;
+  std::int64_t last = -1;
+  bool empty() const { return last < first; }
+};
+term_range terms_of(std::span<const span> plan, std::size_t first, std::size_t last);
+
+}  // namespace pibench

@@ -1,0 +1,34 @@
+// pi_cluster's --details: pi_exact's lines unchanged, then the ranks.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cluster/cluster_details.h"
+#include "exact/details.h"
+
+namespace pibench {
+namespace {
+
+TEST(ClusterDetails, FollowTheSingleMachineLinesWithOneLinePerRank) {
+  const run_details run{1'000'000'000,        6,     "avx2", 0x1.7681CC9B2E10Ap+30,
+                        0x1.921FB54442EA8p+1, 299008};
+  const std::vector<rank_details> ranks = {
+      {"node1", 4, {0, 499999999}, 231},
+      {"node2.example", 2, {500000000, 999999999}, 240},
+      {"node3", 1, {}, 0},
+  };
+  EXPECT_EQ(cluster_details_lines(run, ranks),
+            details_lines(run) +
+                "ranks: 3\n"
+                "rank 0: host node1, threads 4, indices 0 to 499999999, 231 ms\n"
+                "rank 1: host node2.example, threads 2, indices 500000000 to 999999999, 240 ms\n"
+                "rank 2: host node3, threads 1, no indices, 0 ms\n");
+}
+
+TEST(ClusterDetails, AShareOfOneTermShowsItsIndexTwice) {
+  EXPECT_EQ(rank_line(0, {"vm", 1, {0, 0}, 0}),
+            "rank 0: host vm, threads 1, indices 0 to 0, 0 ms\n");
+}
+
+}  // namespace
+}  // namespace pibench

@@ -1,0 +1,103 @@
+// The shares of the plan: contiguous, covering it exactly once in rank order, balanced by the
+// terms of their pieces, and empty where there is too little to share.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "cluster/share.h"
+#include "exact/exact_sum.h"
+#include "exact/plan.h"
+
+namespace pibench {
+namespace {
+
+std::int64_t piece_terms(const std::vector<span>& plan, std::size_t first, std::size_t last) {
+  std::int64_t terms = 0;
+  for (std::size_t k = first; k < last; ++k) {
+    if (plan[k].is_piece()) terms += plan[k].end - plan[k].begin;
+  }
+  return terms;
+}
+
+// The properties every rank relies on, for any plan: its bounds, the balance of the pieces and the
+// term ranges the details print.
+void expect_fair_shares(const std::vector<span>& plan, int ranks) {
+  const std::vector<std::size_t> bounds = share_bounds(plan, ranks);
+  ASSERT_EQ(bounds.size(), static_cast<std::size_t>(ranks) + 1);
+  EXPECT_EQ(bounds.front(), 0u);
+  EXPECT_EQ(bounds.back(), plan.size());
+  ASSERT_TRUE(std::is_sorted(bounds.begin(), bounds.end()));
+
+  std::int64_t longest = 0;
+  for (const span& stretch : plan) {
+    if (stretch.is_piece()) longest = std::max(longest, stretch.end - stretch.begin);
+  }
+  // Doubles hold these sums exactly enough: the bound has a whole piece to spare.
+  const double fair = static_cast<double>(piece_terms(plan, 0, plan.size())) / ranks;
+  std::int64_t next_term = plan.empty() ? 0 : plan.front().begin;
+  for (int r = 0; r < ranks; ++r) {
+    const std::size_t first = bounds[static_cast<std::size_t>(r)];
+    const std::size_t last = bounds[static_cast<std::size_t>(r) + 1];
+    const double mine = static_cast<double>(piece_terms(plan, first, last));
+    EXPECT_LE(std::fabs(mine - fair), static_cast<double>(longest)) << "rank " << r;
+    const term_range terms = terms_of(plan, first, last);
+    if (terms.empty()) continue;
+    EXPECT_EQ(terms.first, next_term) << "rank " << r;
+    next_term = terms.last + 1;
+  }
+  if (!plan.empty()) {
+    EXPECT_EQ(next_term, plan.back().end);
+  }
+}
+
+struct share_case {
+  std::int64_t intervals;
+  int ranks;
+};
+
+class ShareBounds : public ::testing::TestWithParam<share_case> {};
+
+TEST_P(ShareBounds, CoverThePlanOnceInOrderWithBalancedPieces) {
+  const auto [n, ranks] = GetParam();
+  expect_fair_shares(make_plan(n, estimate_crossings(n, interval_width(n))), ranks);
+}
+
+// From no pieces at all, through fewer pieces than ranks, to the full sum on many ranks.
+INSTANTIATE_TEST_SUITE_P(Plans, ShareBounds,
+                         ::testing::Values(share_case{1, 4}, share_case{1000, 3},
+                                           share_case{1'000'003, 1}, share_case{1'000'003, 2},
+                                           share_case{1'000'003, 3}, share_case{1'000'003, 7},
+                                           share_case{10'000'000, 1000},
+                                           share_case{1'000'000'000, 4},
+                                           share_case{1'000'000'000, 64}));
+
+TEST(ShareBounds, APlanWithoutPiecesStaysOnRankZero) {
+  const std::vector<span> plan = make_plan(1, estimate_crossings(1, interval_width(1)));
+  ASSERT_EQ(plan.size(), 1u);
+  EXPECT_EQ(share_bounds(plan, 4), (std::vector<std::size_t>{0, 1, 1, 1, 1}));
+}
+
+TEST(ShareBounds, FewerPiecesThanRanksLeaveTheRestEmpty) {
+  const std::vector<span> plan = {
+      {0, 10, span::one_by_one}, {10, 20, 3}, {20, 30, span::one_by_one}, {30, 40, 4}};
+  // Rank 0 keeps the first piece and the one-by-one spans up to the second, which goes to the
+  // last rank whose fair start it has reached; ranks 1 and 3 have nothing.
+  EXPECT_EQ(share_bounds(plan, 4), (std::vector<std::size_t>{0, 3, 3, 4, 4}));
+  expect_fair_shares(plan, 4);
+}
+
+TEST(ShareBounds, HugeCountsOnManyRanksDoNotOverflow) {
+  // 2^52 terms in 4096 pieces: the fair starts, terms times rank over ranks, need more than 64
+  // bits if computed plainly.
+  std::vector<span> plan;
+  const std::int64_t length = std::int64_t{1} << 40;
+  for (std::int64_t k = 0; k < 4096; ++k) plan.push_back({k * length, (k + 1) * length, 50});
+  expect_fair_shares(plan, 3000);
+  expect_fair_shares(plan, 4096);
+}
+
+}  // namespace
+}  // namespace pibench
