@@ -17,16 +17,18 @@ static_assert(group_count * group_terms == interval_count);
 
 }  // namespace
 
-double parallel_sum(double width) {
+double parallel_sum(double width, block_sum_entry entry) {
   double sum = 0.0;
   // schedule(static) without a chunk gives each thread at most one contiguous run of groups, in
   // increasing order, so the private copy of sum is that thread's block summed left to right.
-#pragma omp parallel for default(none) shared(width) schedule(static) reduction(+ : sum)
+#pragma omp parallel for default(none) shared(width, entry) schedule(static) reduction(+ : sum)
   for (std::int32_t group = 0; group < group_count; ++group) {
     const std::int32_t begin = group * group_terms;
-    sum = block_sum(sum, begin, begin + group_terms, width);
+    sum = entry(sum, begin, begin + group_terms, width);
   }
   return sum;
 }
+
+double parallel_sum(double width) { return parallel_sum(width, block_sum); }
 
 }  // namespace pibench
