@@ -10,7 +10,11 @@ constexpr divider_floor_path paths[] = {
     {"sse2", 0, divider_floor_sse2},
 };
 
+static_assert(paths[std::size(paths) - 1].required == 0, "the last version must run everywhere");
+
 }  // namespace
+
+std::span<const divider_floor_path> divider_floor_paths() { return paths; }
 
 const divider_floor_path& choose_divider_floor(isa_set supported) {
   for (const divider_floor_path& path : paths) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "kernel/isa_features.h"
 
@@ -26,7 +27,10 @@ struct divider_floor_path {
   divider_floor_entry entry;
 };
 
-// The first version, widest first, whose extensions are all in `supported`.
+// Every version, the widest first; the last one requires nothing beyond the baseline.
+std::span<const divider_floor_path> divider_floor_paths();
+
+// The first version in divider_floor_paths() whose extensions are all in `supported`.
 const divider_floor_path& choose_divider_floor(isa_set supported);
 
 }  // namespace pibench::bench
