@@ -1,11 +1,10 @@
 """What the tests of the benchmark tools share: bench/ on the import path, running its scripts, and
 loading a script that has no .py suffix as a module."""
 
-import importlib.machinery
-import importlib.util
 import os
 import subprocess
 import sys
+import types
 
 BENCH = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "bench")
 sys.path.insert(0, BENCH)
@@ -17,8 +16,9 @@ def run_script(name, *args, env=None):
 
 
 def load_script(name):
-    loader = importlib.machinery.SourceFileLoader(name.replace("-", "_"), os.path.join(BENCH, name))
-    spec = importlib.util.spec_from_loader(loader.name, loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    path = os.path.join(BENCH, name)
+    module = types.ModuleType(name.replace("-", "_"))
+    module.__file__ = path
+    with open(path) as file:
+        exec(compile(file.read(), path, "exec"), module.__dict__)
     return module

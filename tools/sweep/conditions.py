@@ -124,7 +124,11 @@ def gather(build, program, processors, runtime, per_run, source=None):
 
     flags = program_flags(build, program)
     if flags is not None:
-        flags_text = f"{flags[1]} (for {os.path.relpath(flags[0], source)})"
+        try:
+            shown = os.path.relpath(flags[0], source)
+        except ValueError:  # another drive
+            shown = flags[0]
+        flags_text = f"{flags[1]} (for {shown})"
     elif cache is not None:
         chosen = " ".join(filter(None, [cache.get("CMAKE_CXX_FLAGS", ""),
                                         cache.get(f"CMAKE_CXX_FLAGS_{build_type.upper()}", "")]))
