@@ -1,34 +1,59 @@
 // One of the loops the programs are measured against, run as a whole process so that it can be
-// timed the way the programs are: "floor" (the chain of additions alone) or "textbook" (the plain
-// scalar loop). Built twice from this source: without OpenMP over the whole range on one thread,
-// and with it, each thread of the runtime's default team one chain over its static share.
+// timed the way the programs are: "floor" (the chain of additions alone), "divider-floor" (the
+// terms alone, summed in no order; serial only) or "textbook" (the plain scalar loop). Built twice
+// from this source: without OpenMP over the whole range on one thread, and with it, each thread
+// of the runtime's default team one chain over its static share.
 #include <cstdio>
 #include <string_view>
 
 #include "bench/baselines.h"
 #include "kernel/integration.h"
+#ifndef _OPENMP
+#include "bench/divider_floor.h"
+#endif
+
+namespace {
+
+using namespace pibench;
+
+struct loop {
+  const char* name;
+  double (*sum)();
+};
+
+#ifdef _OPENMP
+constexpr loop loops[] = {
+    {"floor", [] { return bench::parallel_addition_chain(); }},
+    {"textbook", [] { return bench::parallel_textbook_sum(step); }},
+};
+#else
+constexpr loop loops[] = {
+    {"floor", [] { return bench::addition_chain(0.0, 0, interval_count); }},
+    {"divider-floor",
+     [] {
+       const isa_set supported = isa_from_registers(read_isa_registers());
+       return bench::choose_divider_floor(supported).entry(0, interval_count, step);
+     }},
+    {"textbook", [] { return bench::textbook_sum(0.0, 0, interval_count, step); }},
+};
+#endif
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-  using namespace pibench;
-  const std::string_view loop = argc == 2 ? argv[1] : "";
-  double sum = 0.0;
-  if (loop == "floor") {
-#ifdef _OPENMP
-    sum = bench::parallel_addition_chain();
-#else
-    sum = bench::addition_chain(0.0, 0, interval_count);
-#endif
-  } else if (loop == "textbook") {
-#ifdef _OPENMP
-    sum = bench::parallel_textbook_sum(step);
-#else
-    sum = bench::textbook_sum(0.0, 0, interval_count, step);
-#endif
-  } else {
-    std::fprintf(stderr, "usage: %s floor|textbook\n", argv[0]);
-    return 2;
+  const std::string_view name = argc == 2 ? argv[1] : "";
+  for (const loop& candidate : loops) {
+    if (name == candidate.name) {
+      // The sum, so that the work is used and can be checked: 1e9 for the floor, pi/step else.
+      std::printf("%.17g\n", candidate.sum());
+      return 0;
+    }
   }
-  // The sum, so that the work is used and can be checked: 1e9 for the floor, pi/step otherwise.
-  std::printf("%.17g\n", sum);
-  return 0;
+  if (argc == 2) std::fprintf(stderr, "%s: unknown loop '%s'; ", argv[0], argv[1]);
+  std::fprintf(stderr, "usage: %s ", argv[0]);
+  for (const loop& candidate : loops) {
+    std::fprintf(stderr, "%s%s", candidate.name == loops[0].name ? "" : "|", candidate.name);
+  }
+  std::fprintf(stderr, "\n");
+  return 2;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """One short sweep of the built programs: one run each of pi_serial and pi_parallel with 1 and 2
-threads. It checks what the sweep leaves (table, CSV, and the plot where this Python has matplotlib), and
-that the real programs pass the sweep's checks; it judges no time, since the machine may be busy."""
+threads. It checks what the sweep leaves (table, record, CSV, and the plot where this Python has
+matplotlib), and that the real programs pass the sweep's checks; it judges no time, since the machine
+may be busy."""
 
 import argparse
 import csv
@@ -22,7 +23,8 @@ class RealSweep(unittest.TestCase):
             done = run_tool("--build", self.build, "--out", out, "--threads", "1,2", "--repetitions", "1")
             self.assertEqual(done.returncode, 0, done.stderr)
 
-            rows = [line.split() for line in done.stdout.splitlines()[2:]]
+            table, conditions = done.stdout.split("\n\n")
+            rows = [line.split() for line in table.splitlines()[2:]]
             self.assertEqual([row[:2] for row in rows], [["pi_serial", "1"], ["pi_parallel", "1"],
                                                          ["pi_parallel", "2"]], done.stdout)
             with open(os.path.join(out, "pi_parallel.csv"), newline="") as file:
@@ -35,6 +37,13 @@ class RealSweep(unittest.TestCase):
                 self.assertEqual(row[3], f"{record['min_ms']}-{record['max_ms']}")
                 self.assertEqual(record["min_ms"], record["median_ms"])
                 self.assertEqual(record["max_ms"], record["median_ms"])
+
+            # the record names the build's own compiler and the project's flags for the program
+            conditions = dict(line.split(":", 1) for line in conditions.splitlines())
+            self.assertRegex(conditions["compiler"].strip(), r"^(GNU|Clang) \d+\.\d+")
+            self.assertIn("-ffp-contract=off", conditions["flags"])
+            self.assertIn("(for parallel/main.cpp)", conditions["flags"])
+            self.assertRegex(conditions["commit"].strip(), r"^[0-9a-f]{12}\b")
 
             png = os.path.join(out, "pi_parallel.png")
             if importlib.util.find_spec("matplotlib") is None:

@@ -3,8 +3,13 @@
 import unittest
 
 import tool  # noqa: F401  (puts the tool's package on the import path)
-from sweep.plan import Run, parse_team_sizes, schedule, team_sizes
+from sweep.plan import Run, dimensions_of, parse_team_sizes, points, schedule, team_sizes, workers
 from sweep.summary import Row, summarise
+
+
+def threads(*sizes):
+    """{point: ...} keys of a sweep of team sizes."""
+    return [(("threads", size),) for size in sizes]
 
 
 class TeamSizes(unittest.TestCase):
@@ -29,43 +34,63 @@ class TeamSizes(unittest.TestCase):
 
 class Schedule(unittest.TestCase):
     def test_rounds_of_every_size(self):
-        self.assertEqual(schedule("s", "p", [1, 4], 2), [
-            Run("s", None), Run("p", 1), Run("p", 4),
-            Run("s", None), Run("p", 1), Run("p", 4)])
+        one, four = threads(1, 4)
+        self.assertEqual(schedule("s", "p", points(threads=[1, 4]), 2), [
+            Run("s", ()), Run("p", one), Run("p", four),
+            Run("s", ()), Run("p", one), Run("p", four)])
+
+    def test_points_and_their_workers(self):
+        self.assertEqual(points(threads=[1, 2, 8]), threads(1, 2, 8))
+        self.assertEqual([workers(point) for point in points(threads=[1, 2, 8])], [1, 2, 8])
+        self.assertEqual(workers(()), 1, "the serial program runs on one thread")
+        self.assertEqual(dimensions_of(points(threads=[2])), ["threads"])
+        with self.assertRaises(ValueError):
+            points(ranks=[1, 2])  # not a dimension (yet)
 
 
 class Summarise(unittest.TestCase):
     def test_medians_ranges_speedups_and_efficiencies(self):
         # each size has one run disturbed by another process: the median ignores it, a mean would not
         serial = [1660, 1650, 2400]
-        sized = {4: [430, 420, 900], 1: [1700, 1660, 1680], 2: [850, 1300, 830]}
-        rows = summarise("pi_serial", serial, sized, "pi_parallel")
+        one, two, four = threads(1, 2, 4)
+        sized = {one: [1700, 1660, 1680], two: [850, 1300, 830], four: [430, 420, 900]}
+        rows = summarise("pi_serial", serial, sized, "pi_parallel", ["threads"])
+        # cv: the sample standard deviation over the mean, worked out by hand
         expected = [
-            Row("pi_serial", 1, 3, 1660, 1650, 2400, 1.0, 1.0),
-            Row("pi_parallel", 1, 3, 1680, 1660, 1700, 1660 / 1680, 1660 / 1680),
-            Row("pi_parallel", 2, 3, 850, 830, 1300, 1660 / 850, 1660 / 850 / 2),
-            Row("pi_parallel", 4, 3, 430, 420, 900, 1660 / 430, 1660 / 430 / 4),
+            Row("pi_serial", one, 3, 1660, 1650, 2400, 430.1550108 / 1903.3333333, 1.0, 1.0),
+            Row("pi_parallel", one, 3, 1680, 1660, 1700, 20.0 / 1680, 1660 / 1680, 1660 / 1680),
+            Row("pi_parallel", two, 3, 850, 830, 1300, 265.7693235 / 993.3333333, 1660 / 850,
+                1660 / 850 / 2),
+            Row("pi_parallel", four, 3, 430, 420, 900, 274.2869544 / 583.3333333, 1660 / 430,
+                1660 / 430 / 4),
         ]
         self.assertEqual(len(rows), len(expected))
         for row, want in zip(rows, expected):
-            with self.subTest(threads=want.threads, program=want.program):
+            with self.subTest(point=want.point, program=want.program):
                 self.assertEqual(row[:6], want[:6])
+                self.assertAlmostEqual(row.cv, want.cv, places=6)
                 self.assertAlmostEqual(row.speedup, want.speedup, places=12)
                 self.assertAlmostEqual(row.efficiency, want.efficiency, places=12)
 
     def test_an_even_number_of_runs_takes_the_middle_pair(self):
-        rows = summarise("pi_serial", [100, 300, 200, 400], {2: [150, 100, 125, 50]}, "pi_parallel")
+        rows = summarise("pi_serial", [100, 300, 200, 400], {threads(2)[0]: [150, 100, 125, 50]},
+                         "pi_parallel", ["threads"])
         self.assertEqual([row.median for row in rows], [250, 112.5])
         self.assertAlmostEqual(rows[1].speedup, 250 / 112.5, places=12)
 
     def test_a_zero_median_leaves_the_ratios_undefined(self):
         # a run within one tick of the counter reports 0 ms
-        cases = [([0, 0, 1], {2: [5, 5, 5]}), ([5, 5, 5], {2: [0, 0, 9]})]
+        two = threads(2)[0]
+        cases = [([0, 0, 1], {two: [5, 5, 5]}), ([5, 5, 5], {two: [0, 0, 9]})]
         for serial, sized in cases:
             with self.subTest(serial=serial, sized=sized):
-                rows = summarise("pi_serial", serial, sized, "pi_parallel")
+                rows = summarise("pi_serial", serial, sized, "pi_parallel", ["threads"])
                 self.assertIsNone(rows[1].speedup)
                 self.assertIsNone(rows[1].efficiency)
+
+    def test_the_cv_needs_two_runs_and_a_mean(self):
+        rows = summarise("pi_serial", [1200], {threads(2)[0]: [0, 0]}, "pi_parallel", ["threads"])
+        self.assertEqual([row.cv for row in rows], [None, None])
 
 
 if __name__ == "__main__":

@@ -1,9 +1,10 @@
-"""What a sweep leaves: the table on standard output, the same rows as CSV, and the speed-up plot."""
+"""What a sweep leaves: the table on standard output, the same rows as CSV, the record of the
+conditions it ran in, and the speed-up plot."""
 
 import csv
 import sys
 
-COLUMNS = ("program", "threads", "median ms", "min-max ms", "speed-up", "efficiency")
+from .plan import workers
 
 
 def _msec(value):
@@ -15,29 +16,48 @@ def _ratio(value):
     return "-" if value is None else f"{value:.2f}"
 
 
-def format_table(rows):
-    cells = [COLUMNS] + [(row.program, str(row.threads), _msec(row.median), f"{row.low}-{row.high}",
-                          _ratio(row.speedup), _ratio(row.efficiency)) for row in rows]
-    widths = [max(len(line[column]) for line in cells) for column in range(len(COLUMNS))]
+def _cv(value):
+    return "-" if value is None else f"{value * 100:.1f}%"
+
+
+def columns(dimensions):
+    return ("program", *dimensions, "median ms", "min-max ms", "cv", "speed-up", "efficiency")
+
+
+def format_table(rows, dimensions):
+    """The rows as aligned columns, one column for each dimension of the sweep."""
+    cells = [columns(dimensions)] + [
+        (row.program, *(str(row.value(name)) for name in dimensions), _msec(row.median),
+         f"{row.low}-{row.high}", _cv(row.cv), _ratio(row.speedup), _ratio(row.efficiency))
+        for row in rows]
+    widths = [max(len(line[column]) for line in cells) for column in range(len(cells[0]))]
     # the program name reads left-aligned, the numbers right-aligned
     return "".join("  ".join([line[0].ljust(widths[0])] + [cell.rjust(width) for cell, width in
                                                             zip(line[1:], widths[1:])]) + "\n"
                    for line in cells)
 
 
-def write_csv(rows, path):
+def write_csv(rows, dimensions, path):
     with open(path, "w", newline="") as file:
         writer = csv.writer(file)
-        writer.writerow(("program", "threads", "runs", "median_ms", "min_ms", "max_ms", "speedup",
+        writer.writerow(("program", *dimensions, "runs", "median_ms", "min_ms", "max_ms", "cv", "speedup",
                          "efficiency"))
         for row in rows:
-            writer.writerow((row.program, row.threads, row.runs, _msec(row.median), row.low, row.high,
+            writer.writerow((row.program, *(row.value(name) for name in dimensions), row.runs,
+                             _msec(row.median), row.low, row.high,
+                             "" if row.cv is None else f"{row.cv:.4f}",
                              "" if row.speedup is None else f"{row.speedup:.4f}",
                              "" if row.efficiency is None else f"{row.efficiency:.4f}"))
 
 
-def plot_speedup(rows, path, title):
-    """Draws the parallel rows' speed-up against team size with the ideal line, into a PNG at `path`.
+def write_text(text, path):
+    with open(path, "w") as file:
+        file.write(text)
+
+
+def plot_speedup(rows, dimensions, path, title):
+    """Draws the parallel rows' speed-up against their workers (the team size, or the product of the
+    dimensions' sizes) with the ideal line, into a PNG at `path`.
     Returns None when drawn, or the one line that says why not (matplotlib is optional)."""
     try:
         import matplotlib
@@ -48,7 +68,7 @@ def plot_speedup(rows, path, title):
                 f"(Debian: apt-get install python3-matplotlib, and run this with /usr/bin/python3)")
 
     sized = [row for row in rows[1:] if row.speedup is not None]
-    threads = [row.threads for row in sized]
+    threads = [workers(row.point) for row in sized]
     speedup = [row.speedup for row in sized]
     # the bars span the speed-ups of the slowest and the fastest run against the same serial median
     baseline = rows[0].median
@@ -60,7 +80,7 @@ def plot_speedup(rows, path, title):
     axes.plot([0, top], [0, top], linestyle="--", color="grey", label="ideal (speed-up = threads)")
     axes.errorbar(threads, speedup, yerr=[below, above], marker="o", capsize=3,
                   label="median, bars min-max")
-    axes.set_xlabel("threads (OMP_NUM_THREADS)")
+    axes.set_xlabel("threads (OMP_NUM_THREADS)" if dimensions == ["threads"] else " × ".join(dimensions))
     axes.set_ylabel(f"speed-up over {rows[0].program}")
     axes.set_title(title)
     axes.set_xticks(threads)

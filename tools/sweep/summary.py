@@ -1,33 +1,43 @@
-"""The statistics of a sweep: per program and team size, the median time, its range, the speed-up over
-the serial median and the parallel efficiency."""
+"""The statistics of a sweep: per program and point, the median time, its range and coefficient of
+variation, the speed-up over the serial median and the parallel efficiency."""
 
 import statistics
 from typing import NamedTuple, Optional
 
+from .plan import workers
+
 
 class Row(NamedTuple):
     program: str
-    threads: int
+    point: tuple  # ((dimension name, value), ...); the serial row has 1 in every dimension
     runs: int
     median: float
     low: int
     high: int
+    cv: Optional[float]  # standard deviation over mean; None with one run or a mean of 0
     speedup: Optional[float]  # None when a median of 0 ms leaves it undefined
     efficiency: Optional[float]
 
+    def value(self, dimension):
+        return dict(self.point)[dimension]
 
-def summarise(serial_name, serial_msec, sized_msec, parallel_name):
-    """One row for the serial program (on one thread) and one per team size, in increasing size.
 
-    `serial_msec` is a list of times; `sized_msec` maps a team size to its list of times. The median, not
-    the mean, so that one run slowed by another process on a shared machine does not move the result."""
+def summarise(serial_name, serial_msec, point_msec, parallel_name, dimensions):
+    """One row for the serial program (on one thread) and one per point, in the order of the points.
+
+    `serial_msec` is a list of times; `point_msec` maps a point to its list of times; `dimensions`
+    names the dimensions of the points. The median, not the mean, so that one run slowed by another
+    process on a shared machine does not move the result."""
     baseline = statistics.median(serial_msec)
 
-    def row(program, threads, msec):
+    def row(program, point, msec):
         median = statistics.median(msec)
+        mean = statistics.fmean(msec)
+        cv = statistics.stdev(msec) / mean if len(msec) > 1 and mean > 0 else None
         speedup = baseline / median if baseline > 0 and median > 0 else None
-        efficiency = speedup / threads if speedup is not None else None
-        return Row(program, threads, len(msec), median, min(msec), max(msec), speedup, efficiency)
+        efficiency = speedup / workers(point) if speedup is not None else None
+        return Row(program, point, len(msec), median, min(msec), max(msec), cv, speedup, efficiency)
 
-    return [row(serial_name, 1, serial_msec)] + [
-        row(parallel_name, threads, sized_msec[threads]) for threads in sorted(sized_msec)]
+    one_worker = tuple((name, 1) for name in dimensions)
+    return [row(serial_name, one_worker, serial_msec)] + [
+        row(parallel_name, point, msec) for point, msec in point_msec.items()]

@@ -1,0 +1,26 @@
+#include "bench/divider_floor.h"
+
+#include <iterator>
+
+namespace pibench::bench {
+namespace {
+
+constexpr divider_floor_path paths[] = {
+    {"avx2", isa_avx2, divider_floor_avx2},
+    {"sse2", 0, divider_floor_sse2},
+};
+
+static_assert(paths[std::size(paths) - 1].required == 0, "the last version must run everywhere");
+
+}  // namespace
+
+std::span<const divider_floor_path> divider_floor_paths() { return paths; }
+
+const divider_floor_path& choose_divider_floor(isa_set supported) {
+  for (const divider_floor_path& path : paths) {
+    if ((path.required & supported) == path.required) return path;
+  }
+  return paths[std::size(paths) - 1];
+}
+
+}  // namespace pibench::bench

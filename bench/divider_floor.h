@@ -1,0 +1,36 @@
+// The divider floor: every term of the integration computed, with its six operations in order, but
+// summed with no order at all, into several independent accumulators. Nothing waits for the
+// addition before it, so the time is what the processor needs to compute the terms alone, mostly
+// its divider's throughput: the limit of any way of computing them, strictly summed or not. The
+// chain of additions (addition_chain) is the other limit, that of the strict order.
+//
+// Like the block-sum paths, each instruction set's version is compiled in its own file with only
+// its own flags, and the widest the processor supports is used.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "kernel/isa_features.h"
+
+namespace pibench::bench {
+
+using divider_floor_entry = double (*)(std::int32_t begin, std::int32_t end, double width);
+
+// The terms of [begin, end), summed in an order of each version's own.
+double divider_floor_sse2(std::int32_t begin, std::int32_t end, double width);
+double divider_floor_avx2(std::int32_t begin, std::int32_t end, double width);
+
+struct divider_floor_path {
+  const char* name;
+  isa_set required;
+  divider_floor_entry entry;
+};
+
+// Every version, the widest first; the last one requires nothing beyond the baseline.
+std::span<const divider_floor_path> divider_floor_paths();
+
+// The first version in divider_floor_paths() whose extensions are all in `supported`.
+const divider_floor_path& choose_divider_floor(isa_set supported);
+
+}  // namespace pibench::bench

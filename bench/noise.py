@@ -1,0 +1,56 @@
+"""How noisy a set of timings is, and whether a ratio stands out of its noise.
+
+A median alone hides how far the runs scattered; beside it go the interquartile range (the middle
+half of the runs) and the coefficient of variation (standard deviation over mean). A ratio is
+judged against a limit (1.0, or a goal) by its interquartile range: when the range reaches across
+the limit the runs cannot tell the two apart, and the ratio is within noise, neither a win nor a
+loss."""
+
+import statistics
+from typing import NamedTuple
+
+# Quartiles of fewer runs say nothing about the spread.
+MIN_RUNS = 3
+
+BELOW, ABOVE, WITHIN_NOISE = "below", "above", "within noise"
+
+
+class Spread(NamedTuple):
+    median: float
+    q1: float
+    q3: float
+    low: float
+    high: float
+    cv: float  # standard deviation over mean; 0 when the mean is 0
+
+
+def spread(values):
+    """The spread of at least MIN_RUNS values."""
+    values = sorted(values)
+    if len(values) < MIN_RUNS:
+        raise ValueError(f"the spread needs at least {MIN_RUNS} values, not {len(values)}")
+    q1, median, q3 = statistics.quantiles(values, n=4, method="inclusive")
+    mean = statistics.fmean(values)
+    cv = statistics.stdev(values) / mean if mean else 0.0
+    return Spread(median, q1, q3, values[0], values[-1], cv)
+
+
+def quotient(numerator, denominator):
+    """The spread of a ratio of two unpaired sets of runs: the median over the median, its range from
+    the lowest quartile over the highest to the highest over the lowest. The extremes and the cv are
+    those of the numerator, relative to the denominator's median."""
+    scale = denominator.median
+    return Spread(numerator.median / scale, numerator.q1 / denominator.q3,
+                  numerator.q3 / denominator.q1, numerator.low / scale, numerator.high / scale,
+                  numerator.cv)
+
+
+def side(ratio, limit):
+    """BELOW or ABOVE when the whole interquartile range of `ratio` is on that side of `limit`,
+    WITHIN_NOISE when the range reaches it."""
+    if ratio.q3 < limit:
+        return BELOW
+    if ratio.q1 > limit:
+        return ABOVE
+    return WITHIN_NOISE
+

@@ -1,0 +1,76 @@
+// The divider floor adds its terms in an order of its own, so its bits are not fixed; but every
+// term of its range must be in it, once, the tails and the lanes past the end included. With
+// positive terms any two orders differ by less than n ulps of twice the sum, and a term missing,
+// doubled or taken from the next index is far more than that at the widths used here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+
+#include "bench/baselines.h"
+#include "bench/divider_floor.h"
+#include "kernel/integration.h"
+#include "kernel/isa_features.h"
+
+namespace pibench::bench {
+
+// A version shows as its name in test output.
+void PrintTo(const divider_floor_path& path, std::ostream* out) { *out << path.name; }
+
+namespace {
+
+struct range {
+  std::int32_t begin;
+  std::int32_t length;
+};
+
+constexpr range ranges[] = {
+    {0, 0},
+    {0, 1},
+    {0, 2},
+    {0, 3},
+    {5, 7},
+    {1, 15},
+    {3, 16},
+    {0, 17},
+    {11, 1001},
+    {123'456'789, 100'003},
+    {interval_count - 19, 19},
+    {interval_count - 1, 1},
+};
+
+double ulp(double x) { return std::nextafter(x, std::numeric_limits<double>::infinity()) - x; }
+
+class DividerFloor : public ::testing::TestWithParam<divider_floor_path> {};
+
+TEST_P(DividerFloor, HoldsEveryTermOfItsRangeOnce) {
+  const divider_floor_path& path = GetParam();
+  const isa_set supported = isa_from_registers(read_isa_registers());
+  if ((path.required & supported) != path.required) {
+    GTEST_SKIP() << path.name << " is not supported here";
+  }
+  // The programs' width, and a wide one under which neighbouring terms differ by a lot.
+  for (const double width : {step, 1.0 / 64}) {
+    for (const range r : ranges) {
+      const double strict = textbook_sum(0.0, r.begin, r.begin + r.length, width);
+      const double unordered = path.entry(r.begin, r.begin + r.length, width);
+      const double bound = r.length * ulp(2.0 * strict);
+      EXPECT_LE(std::fabs(unordered - strict), bound)
+          << path.name << " over [" << r.begin << ", +" << r.length << "), width " << width;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Isa, DividerFloor, ::testing::ValuesIn(divider_floor_paths()),
+                         [](const auto& path) { return std::string(path.param.name); });
+
+TEST(DividerFloorChoice, TheWidestSupported) {
+  EXPECT_STREQ(choose_divider_floor(isa_avx2).name, "avx2");
+  EXPECT_STREQ(choose_divider_floor(0).name, "sse2");
+}
+
+}  // namespace
+}  // namespace pibench::bench

@@ -1,0 +1,100 @@
+"""bench/kernel-table on fixtures of sum_bench's JSON report: the spread of the repetitions, the
+ratios to the floor with their range and verdict, and the refusals."""
+
+import json
+import os
+import tempfile
+import unittest
+
+from bench_tools import run_script
+
+
+def repetitions(name, ns_per_term):
+    """The report's entries for the repetitions of one benchmark, and an aggregate that must be ignored."""
+    runs = [{"name": f"{name}/real_time", "run_name": f"{name}/real_time", "run_type": "iteration",
+             "repetitions": len(ns_per_term), "repetition_index": k, "per_term": ns * 1e-9}
+            for k, ns in enumerate(ns_per_term)]
+    runs.append({"name": f"{name}/real_time_mean", "run_name": f"{name}/real_time", "run_type": "aggregate",
+                 "aggregate_name": "mean", "per_term": 99.0})
+    return runs
+
+
+# Repetitions interleave at random in a real report; here the groups and sums come in no useful order.
+FIXTURE = (repetitions("parallel/textbook", [0.30, 0.33, 0.36])
+           + repetitions("serial/textbook", [2.00, 2.10, 2.20])
+           + repetitions("serial/avx2", [1.01, 1.00, 0.99])
+           + repetitions("parallel/floor", [0.15, 0.15, 0.15])
+           + repetitions("serial/floor", [1.00, 0.98, 1.02])
+           + repetitions("serial/divider_floor(avx2)", [0.40, 0.41, 0.39]))
+
+
+class KernelTable(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+
+    def table(self, benchmarks, text=None):
+        path = os.path.join(self.folder.name, "sum_bench.json")
+        with open(path, "w") as file:
+            file.write(text if text is not None else json.dumps({"context": {}, "benchmarks": benchmarks}))
+        return path, run_script("kernel-table", path)
+
+    def test_spread_ratios_and_verdicts(self):
+        _, done = self.table(FIXTURE)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout.splitlines(), [
+            "medians of 3 interleaved repetitions, their interquartile range and coefficient of variation; "
+            "ratios to the floor of the group",
+            "| group | sum | ns per term | q1-q3 | cv | × floor | q1-q3 | vs floor |",
+            "|---|---|---|---|---|---|---|---|",
+            "| serial | floor | 1.000 | 0.990-1.010 | 2.0% | 1.000 | - | - |",
+            "| serial | divider_floor(avx2) | 0.400 | 0.395-0.405 | 2.5% | 0.400 | 0.391-0.409 | faster |",
+            # 0.995/1.010 to 1.005/0.990: a difference hidden in the noise
+            "| serial | avx2 | 1.000 | 0.995-1.005 | 1.0% | 1.000 | 0.985-1.015 | within noise |",
+            "| serial | textbook | 2.100 | 2.050-2.150 | 4.8% | 2.100 | 2.030-2.172 | slower |",
+            "| parallel | floor | 0.150 | 0.150-0.150 | 0.0% | 1.000 | - | - |",
+            "| parallel | textbook | 0.330 | 0.315-0.345 | 9.1% | 2.200 | 2.100-2.300 | slower |",
+        ])
+
+    def test_a_benchmark_that_reported_an_error(self):
+        failed = [{"name": "serial/sse2/real_time", "run_name": "serial/sse2/real_time", "run_type": "iteration",
+                   "error_occurred": True, "error_message": "the sum differs from the scalar definition"}]
+        _, done = self.table(FIXTURE + failed)
+        self.assertEqual(done.returncode, 1)
+        self.assertNotIn("sse2", done.stdout)
+        self.assertIn("| serial | avx2 |", done.stdout, "the others are still shown")
+        self.assertEqual(done.stderr, "kernel-table: serial/sse2 reported an error: the sum differs from the "
+                                      "scalar definition\n")
+
+    def test_refusals(self):
+        cases = {
+            "two repetitions": (repetitions("serial/floor", [1.0, 1.1]), None,
+                                "holds 2 repetitions of a benchmark; the spread needs at least 3"),
+            "no floor": (repetitions("serial/avx2", [1.0, 1.1, 1.2]), None, "no floor in the group serial"),
+            "not JSON": (None, "{", "cannot read"),
+            "another JSON": (None, '{"runs": []}', "cannot read"),
+        }
+        for name, (benchmarks, text, says) in cases.items():
+            with self.subTest(name):
+                path, done = self.table(benchmarks, text)
+                self.assertEqual(done.returncode, 2)
+                self.assertEqual(done.stdout, "")
+                self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+                self.assertIn(says, done.stderr)
+
+    def test_command_lines(self):
+        for args in ([], ["a.json", "b.json"], ["--rounds"]):
+            with self.subTest(args=args):
+                done = run_script("kernel-table", *args)
+                self.assertEqual(done.returncode, 2)
+                self.assertEqual(done.stderr, "usage: kernel-table SUM_BENCH.json\n")
+        done = run_script("kernel-table", "--help")
+        self.assertEqual(done.returncode, 0)
+        self.assertTrue(done.stdout.startswith("usage: kernel-table SUM_BENCH.json\n"))
+        done = run_script("kernel-table", os.path.join(self.folder.name, "missing.json"))
+        self.assertEqual(done.returncode, 2)
+        self.assertIn("cannot read", done.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
