@@ -18,15 +18,16 @@ PI_SUM = "3141592653.5899706"
 
 def write_standin(path, outputs):
     """A program at `path` that prints outputs[its first argument or ""], after sleeping as long as the
-    STANDIN_SECONDS map gives for its name and argument; it logs each start, with the processors it may
-    run on, in the file STANDIN_LOG names."""
+    STANDIN_SECONDS map gives for its name and argument; it logs each start, with the team size it was
+    given, if any, and the processors it may run on, in the file STANDIN_LOG names."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as file:
         file.write(f"#!{sys.executable}\n" + textwrap.dedent(f"""\
             import json, os, sys, time
             me = " ".join([os.path.basename(sys.argv[0])] + sys.argv[1:])
+            team = ["OMP_NUM_THREADS=" + os.environ["OMP_NUM_THREADS"]] if "OMP_NUM_THREADS" in os.environ else []
             with open(os.environ["STANDIN_LOG"], "a") as log:
-                log.write(me + " " + ",".join(map(str, sorted(os.sched_getaffinity(0)))) + "\\n")
+                log.write(" ".join([me] + team + [",".join(map(str, sorted(os.sched_getaffinity(0))))]) + "\\n")
             time.sleep(json.loads(os.environ["STANDIN_SECONDS"]).get(me, 0))
             print({outputs!r}[sys.argv[1] if len(sys.argv) > 1 else ""])
             """))
@@ -36,7 +37,7 @@ def write_standin(path, outputs):
 # Durations under which every goal is met by far.
 WELL = {"baseline_serial floor": 0.3, "baseline_serial divider-floor": 0.1, "pi_serial": 0.1,
         "baseline_serial textbook": 0.6, "baseline_parallel floor": 0.3, "pi_parallel": 0.1,
-        "baseline_parallel textbook": 0.6}
+        "baseline_parallel textbook": 0.6, "pi_exact": 0.0}
 
 
 class CompareStandIns(unittest.TestCase):
@@ -50,6 +51,7 @@ class CompareStandIns(unittest.TestCase):
         write_standin(os.path.join(self.build, "bench", "baseline_parallel"), baselines)
         write_standin(os.path.join(self.build, "serial", "pi_serial"), {"": REPORT})
         write_standin(os.path.join(self.build, "parallel", "pi_parallel"), {"": REPORT})
+        write_standin(os.path.join(self.build, "exact", "pi_exact"), {"": REPORT})
 
     def compare(self, seconds, *args):
         env = dict(os.environ, STANDIN_LOG=self.log, STANDIN_SECONDS=json.dumps(seconds))
@@ -64,10 +66,11 @@ class CompareStandIns(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         lines = done.stdout.splitlines()
         self.assertEqual(lines[1], "| group | program | median ms | q1-q3 ms | cv | × floor | q1-q3 | vs floor |")
-        rows = [line.split(" | ") for line in lines[3:7]]
-        self.assertEqual([row[1] for row in rows], ["floor", "divider floor", "pi_serial", "textbook"])
+        rows = [line.split(" | ") for line in lines[3:8]]
+        self.assertEqual([row[1] for row in rows],
+                         ["floor", "divider floor", "pi_serial", "pi_exact 1 thread", "textbook"])
         self.assertEqual(rows[0][5:], ["1.000", "-", "- |"])
-        self.assertEqual([row[7] for row in rows[1:]], ["faster |", "faster |", "slower |"])
+        self.assertEqual([row[7] for row in rows[1:]], ["faster |", "faster |", "faster |", "slower |"])
         for row in rows:
             low, high = map(int, row[3].split("-"))
             self.assertLessEqual(low, int(row[2]))
@@ -75,6 +78,9 @@ class CompareStandIns(unittest.TestCase):
             self.assertRegex(row[4], r"^\d+\.\d%$")
         goals = [line for line in lines if line.startswith("pi_serial: ")]
         self.assertEqual(len(goals), 2, done.stdout)
+        exact = [line for line in lines if line.startswith("pi_exact 1 thread: ")]
+        self.assertRegex(exact[0], r"× pi_serial .*, goal below 0\.55: met$")
+        self.assertRegex(exact[1], r"× divider floor .*, goal below 1\.2: met$")
         self.assertRegex(goals[0], r"^pi_serial: 0\.\d{3} × floor \(q1-q3 0\.\d{3}-0\.\d{3}\), goal below "
                                    r"1\.05: met$")
         self.assertRegex(goals[1], r"× textbook .*, goal below 1: met$")
@@ -82,7 +88,7 @@ class CompareStandIns(unittest.TestCase):
 
         # the order rotates from round to round
         order = ["baseline_serial floor", "baseline_serial divider-floor", "pi_serial",
-                 "baseline_serial textbook"]
+                 "pi_exact OMP_NUM_THREADS=1", "baseline_serial textbook"]
         self.assertEqual([name for name, _ in self.starts()], order + order[1:] + order[:1] + order[2:] + order[:2])
 
     def test_a_missed_goal(self):
@@ -99,10 +105,14 @@ class CompareStandIns(unittest.TestCase):
         done = self.compare(WELL, "--cpu", str(cpu))
         self.assertEqual(done.returncode, 0, done.stderr)
         allowed = ",".join(map(str, processors))
-        for name, affinity in self.starts():
+        starts = self.starts()
+        for name, affinity in starts:
             with self.subTest(name):
-                pinned = name.startswith(("baseline_serial", "pi_serial"))
+                pinned = name.startswith(("baseline_serial", "pi_serial", "pi_exact OMP_NUM_THREADS=1"))
                 self.assertEqual(affinity, str(cpu) if pinned else allowed)
+        # pi_exact runs on one thread in the serial group, on the runtime's default team in the other.
+        self.assertEqual(sorted({name for name, _ in starts if name.startswith("pi_exact")}),
+                         ["pi_exact", "pi_exact OMP_NUM_THREADS=1"])
 
     def test_a_program_that_prints_a_wrong_result(self):
         write_standin(os.path.join(self.build, "serial", "pi_serial"),
@@ -156,7 +166,7 @@ class Verdicts(unittest.TestCase):
     def results(self, program_times):
         programs = [p for p in self.compare.PROGRAMS if p.group == "parallel"]
         times = {"floor": [1.0, 1.0, 1.0, 1.0, 1.0], "textbook": [2.0, 2.0, 2.0, 2.0, 2.0],
-                 "pi_parallel": program_times}
+                 "pi_parallel": program_times, "pi_exact": [0.5, 0.5, 0.5, 0.5, 0.5]}
         return [("parallel", programs, times)]
 
     def test_a_goal_within_noise_is_neither_met_nor_missed(self):
@@ -168,7 +178,7 @@ class Verdicts(unittest.TestCase):
         for times, verdict, status in cases:
             with self.subTest(verdict):
                 lines, verdicts = self.compare.goal_lines(self.results(times))
-                self.assertEqual(verdicts, [verdict, "met"], lines)
+                self.assertEqual(verdicts, [verdict, "met", "met"], lines)
                 self.assertEqual(self.compare.conclusion(verdicts)[0], status)
 
     def test_ratios_are_taken_round_by_round(self):
@@ -176,9 +186,10 @@ class Verdicts(unittest.TestCase):
         # round, though its slowest runs are slower than the floor's fastest by far more.
         programs = [p for p in self.compare.PROGRAMS if p.group == "parallel"]
         floor = [1.0, 1.2, 1.4, 1.6, 1.8]
-        times = {"floor": floor, "pi_parallel": [1.1 * t for t in floor], "textbook": [2 * t for t in floor]}
+        times = {"floor": floor, "pi_parallel": [1.1 * t for t in floor], "textbook": [2 * t for t in floor],
+                 "pi_exact": [0.5 * t for t in floor]}
         lines, verdicts = self.compare.goal_lines([("parallel", programs, times)])
-        self.assertEqual(verdicts, ["met", "met"], lines)
+        self.assertEqual(verdicts, ["met", "met", "met"], lines)
         self.assertIn("1.100 × floor (q1-q3 1.100-1.100)", lines[0])
 
 
