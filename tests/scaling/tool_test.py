@@ -563,8 +563,8 @@ class Options(unittest.TestCase):
                                      "pi_parallel"),
             (["--program", "pi_cluster", "--ranks", "0,2"], "argument --ranks: rank counts must be positive "
                                                             "whole numbers"),
-            (["--program", "pi_cluster", "--bind", "close", "--ranks", "2", "--threads", "1,100000"],
-             "--bind gives each rank cores of its own, and 2 ranks of 100000 threads need more than the "),
+            (["--program", "pi_cluster", "--bind", "close", "--ranks", "100000", "--threads", "1"],
+             "--bind gives each rank cores of its own, and 100000 ranks of 1 thread need more than the "),
         ]
         for args, says in cases:
             with self.subTest(args=args):
