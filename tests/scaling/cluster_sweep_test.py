@@ -79,7 +79,8 @@ class ClusterSweep(unittest.TestCase):
             """)
         with tempfile.TemporaryDirectory() as folder:
             build, log = os.path.join(folder, "build"), os.path.join(folder, "runs.log")
-            write_program(os.path.join(build, "serial"), "pi_serial", "print(REPORT.format(3.14159265359, 100))")
+            write_program(os.path.join(build, "serial"), "pi_serial",
+                          "print(REPORT.format(3.14159265359, 100))")
             write_program(os.path.join(build, "cluster"), "pi_cluster", hangs)
             started = time.monotonic()
             done = run_tool("--build", build, "--out", os.path.join(folder, "out"), "--program", "pi_cluster",

@@ -79,7 +79,8 @@ class Ranks(unittest.TestCase):
 
     def test_the_one_core_point_comes_first(self):
         cases = [
-            (points(ranks=[2, 4], threads=[2]), points(ranks=[1], threads=[1]) + points(ranks=[2, 4], threads=[2])),
+            (points(ranks=[2, 4], threads=[2]),
+             points(ranks=[1], threads=[1]) + points(ranks=[2, 4], threads=[2])),
             (points(ranks=[1, 2], threads=[1]), points(ranks=[1, 2], threads=[1])),  # there already
             (points(ranks=[2], threads=[1, 2]) + points(ranks=[1], threads=[1]),
              points(ranks=[1], threads=[1]) + points(ranks=[2], threads=[1, 2])),  # moved to the front

@@ -438,7 +438,8 @@ class ExactSweep(Sweep):
 
     def test_refusals(self):
         # (program, its body, the options, the run refused, what the refusal says)
-        other_sum_on_two_ranks = exact(msec=300, bits=f"'{BILLION_SUM}' if ranks != 2 else '0x41E7681CC9B2E10B'")
+        other_sum_on_two_ranks = exact(msec=300,
+                                       bits=f"'{BILLION_SUM}' if ranks != 2 else '0x41E7681CC9B2E10B'")
         cases = {
             "another sum on 2 ranks": (
                 "pi_cluster", other_sum_on_two_ranks, ["--ranks", "1,2", "--threads", "1"],
@@ -460,10 +461,12 @@ class ExactSweep(Sweep):
                  "| a line of its own"]),
             "one rank where two were asked for": (
                 "pi_cluster", exact(msec=300, ranks="1"), ["--ranks", "1,2", "--threads", "1"],
-                "pi_cluster on 2 ranks with OMP_NUM_THREADS=1", ["ran with ranks: 1, not the 2 it was started for"]),
+                "pi_cluster on 2 ranks with OMP_NUM_THREADS=1",
+                ["ran with ranks: 1, not the 2 it was started for"]),
             "one rank's team for all": (
                 "pi_cluster", exact(msec=300, threads="threads"), ["--ranks", "1,2", "--threads", "1"],
-                "pi_cluster on 2 ranks with OMP_NUM_THREADS=1", ["ran with threads: 1, not the 2 it was started for"]),
+                "pi_cluster on 2 ranks with OMP_NUM_THREADS=1",
+                ["ran with threads: 1, not the 2 it was started for"]),
             "another pi, the same sum": (
                 "pi_cluster", exact(msec=300, pi="3.14159265359 if ranks == 1 else 3.141592653591"),
                 ["--ranks", "1,2", "--threads", "1"], "pi_cluster on 2 ranks with OMP_NUM_THREADS=1",
@@ -502,8 +505,9 @@ class ExactSweep(Sweep):
                           env=env)
         self.assertEqual(done.returncode, 0, done.stderr)
         record = self.record(done.stdout)
-        self.assertEqual(record["launcher"], f"{mpiexec} (mpiexec (OpenRTE) 4.1.4), as mpiexec --oversubscribe "
-                                             f"--bind-to none -np R -x OMP_NUM_THREADS PROGRAM --details for R ranks")
+        self.assertEqual(record["launcher"],
+                         f"{mpiexec} (mpiexec (OpenRTE) 4.1.4), as mpiexec --oversubscribe --bind-to none "
+                         f"-np R -x OMP_NUM_THREADS PROGRAM --details for R ranks")
         self.assertEqual(record["MPI"], "OMPI_MCA_btl=self,tcp OMPI_MCA_btl_tcp_if_include=lo "
                                         "OMPI_MCA_oob_tcp_if_include=lo")
         self.assertEqual(record["OpenMP"], "none of the runtimes' variables; OMP_NUM_THREADS set for each run")
