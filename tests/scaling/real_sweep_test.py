@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""One short sweep of the built programs: one run each of pi_serial and pi_parallel with 1 and 2
-threads. It checks what the sweep leaves (table, record, CSV, and the plot where this Python has
-matplotlib), and that the real programs pass the sweep's checks; it judges no time, since the machine
-may be busy."""
+"""Short sweeps of the built programs: one run each of pi_serial and pi_parallel with 1 and 2
+threads, and of pi_exact with 1 and 2. It checks what the sweep leaves (table, record, CSV, and the plot
+where this Python has matplotlib), and that the real programs pass the sweep's checks; it judges no
+time, since the machine may be busy."""
 
 import argparse
 import csv
@@ -53,6 +53,23 @@ class RealSweep(unittest.TestCase):
                 with open(png, "rb") as file:
                     self.assertEqual(file.read(8), b"\x89PNG\r\n\x1a\n")
                 self.assertIn(png, done.stderr)
+
+    def test_the_exact_sum_on_threads(self):
+        with tempfile.TemporaryDirectory() as out:
+            done = run_tool("--build", self.build, "--out", out, "--program", "pi_exact", "--threads", "2",
+                            "--repetitions", "1")
+            self.assertEqual(done.returncode, 0, done.stderr)
+            table, conditions = done.stdout.split("\n\n")
+            lines = table.splitlines()
+            self.assertIn("against pi_exact on 1 thread", lines[0])
+            # the run on one thread is the baseline, added to the team sizes asked for
+            self.assertEqual([line.split()[:2] for line in lines[2:]],
+                             [["pi_serial", "1"], ["pi_exact", "1"], ["pi_exact", "2"]])
+            self.assertEqual(lines[3].split()[-2:], ["1.00", "1.00"])
+            conditions = dict(line.split(":", 1) for line in conditions.splitlines())
+            # pi_serial's bits for 10^9 intervals, which every run had to print
+            self.assertEqual(conditions["sum"].strip(), "0x41E7681CC9B2E10A in every run of pi_exact")
+            self.assertIn("(for exact/main.cpp)", conditions["flags"])
 
 
 def main():

@@ -3,7 +3,7 @@
 import unittest
 
 from tool import REPORT
-from sweep.report_line import Report, parse_report
+from sweep.report_line import Report, parse_detailed, parse_report
 
 GUARDED_REFUSAL = ("\nPlease verify that both the operating system and the processor support Intel(R) "
                    "X87, CMOV, MMX, FXSAVE, SSE, SSE2, SSE3 and SSSE3 instructions.\n\n")
@@ -49,6 +49,39 @@ class ParseReport(unittest.TestCase):
         for name, output in cases.items():
             with self.subTest(name):
                 self.assertIsNone(parse_report(output))
+
+
+class ParseDetailed(unittest.TestCase):
+    REPORT_LINE = "The value of PI is  3.141592653590 in 87 msec\n"
+    DETAILS = ("intervals: 1000000000\nthreads: 8\nsum: 0x41E7681CC9B2E10A\nranks: 2\n"
+               "rank 0: host vm, threads 4, indices 0 to 500063666, 86 ms\n")
+
+    def test_the_report_and_its_details(self):
+        for end in ("\n", "\r\n"):
+            with self.subTest(end=repr(end)):
+                output = (self.REPORT_LINE + self.DETAILS).replace("\n", end)
+                report, details = parse_detailed(output)
+                self.assertEqual(report, Report("3.141592653590", 87))
+                self.assertEqual(details, {"intervals": "1000000000", "threads": "8",
+                                           "sum": "0x41E7681CC9B2E10A", "ranks": "2",
+                                           "rank 0": "host vm, threads 4, indices 0 to 500063666, 86 ms"})
+        # no details is a parsed output; the sweep refuses it for want of a sum
+        self.assertEqual(parse_detailed(self.REPORT_LINE), (Report("3.141592653590", 87), {}))
+
+    def test_other_outputs(self):
+        cases = {
+            "nothing": "",
+            "details before the report": self.DETAILS + self.REPORT_LINE,
+            "a bad report line": "The value of PI is 3.141592653590 in 87 msec\n" + self.DETAILS,
+            "two report lines": self.REPORT_LINE + self.REPORT_LINE + self.DETAILS,
+            "a launcher's notice": self.REPORT_LINE + self.DETAILS + "-" * 74 + "\n",
+            "a detail twice": self.REPORT_LINE + self.DETAILS + "sum: 0x41E7681CC9B2E10B\n",
+            "a blank line": self.REPORT_LINE + "\n" + self.DETAILS,
+            "a detail without a name": self.REPORT_LINE + ": 1\n",
+        }
+        for name, output in cases.items():
+            with self.subTest(name):
+                self.assertIsNone(parse_detailed(output))
 
 
 if __name__ == "__main__":

@@ -3,7 +3,10 @@
 import unittest
 
 import tool  # noqa: F401  (puts the tool's package on the import path)
-from sweep.plan import Run, dimensions_of, parse_team_sizes, points, schedule, team_sizes, workers
+from sweep.launch import options as launcher_options
+from sweep.plan import (Run, dimensions_of, including_one_core, layouts, parse_rank_counts, parse_team_sizes,
+                        points, schedule, team_sizes, workers)
+from sweep.runner import describe
 from sweep.summary import Row, summarise
 
 
@@ -45,7 +48,66 @@ class Schedule(unittest.TestCase):
         self.assertEqual(workers(()), 1, "the serial program runs on one thread")
         self.assertEqual(dimensions_of(points(threads=[2])), ["threads"])
         with self.assertRaises(ValueError):
-            points(ranks=[1, 2])  # not a dimension (yet)
+            points(nodes=[1, 2])  # not a dimension
+
+
+class Ranks(unittest.TestCase):
+    def test_ranks_times_threads(self):
+        # the ranks vary slowest, whatever order the sizes are given in
+        self.assertEqual(points(threads=[1, 3], ranks=[1, 2]), [
+            (("ranks", 1), ("threads", 1)), (("ranks", 1), ("threads", 3)),
+            (("ranks", 2), ("threads", 1)), (("ranks", 2), ("threads", 3))])
+        self.assertEqual([workers(point) for point in points(ranks=[2, 4], threads=[3])], [6, 12])
+        self.assertEqual(dimensions_of(points(ranks=[2], threads=[1])), ["ranks", "threads"])
+        self.assertEqual(parse_rank_counts("4,1,2"), [1, 2, 4])
+        with self.assertRaisesRegex(ValueError, "^rank counts must be"):
+            parse_rank_counts("0")
+
+    def test_default_team_sizes_per_rank(self):
+        # each rank's team sizes go up to its share of the processors; where the ranks outnumber the
+        # processors, each runs one thread
+        cases = {
+            (1, (1, 2)): [(1, 1), (2, 1)],
+            (2, (1, 2, 4)): [(1, 1), (1, 2), (2, 1), (4, 1)],
+            (8, (1, 2, 4)): [(1, 1), (1, 2), (1, 4), (1, 8), (2, 1), (2, 2), (2, 4), (4, 1), (4, 2)],
+            (15, (2, 4)): [(2, 1), (2, 2), (2, 4), (2, 7), (4, 1), (4, 2), (4, 3)],
+        }
+        for (processors, ranks), expected in cases.items():
+            with self.subTest(processors=processors, ranks=ranks):
+                self.assertEqual(layouts(processors, ranks),
+                                 [(("ranks", r), ("threads", t)) for r, t in expected])
+
+    def test_the_one_core_point_comes_first(self):
+        cases = [
+            (points(ranks=[2, 4], threads=[2]),
+             points(ranks=[1], threads=[1]) + points(ranks=[2, 4], threads=[2])),
+            (points(ranks=[1, 2], threads=[1]), points(ranks=[1, 2], threads=[1])),  # there already
+            (points(ranks=[2], threads=[1, 2]) + points(ranks=[1], threads=[1]),
+             points(ranks=[1], threads=[1]) + points(ranks=[2], threads=[1, 2])),  # moved to the front
+            (points(threads=[4, 8]), points(threads=[1, 4, 8])),
+        ]
+        for given, expected in cases:
+            with self.subTest(given=given):
+                self.assertEqual(including_one_core(given), expected)
+
+    def test_runs_in_words(self):
+        cases = [
+            (Run("pi_serial", ()), "pi_serial"),
+            (Run("pi_parallel", (("threads", 4),)), "pi_parallel with OMP_NUM_THREADS=4"),
+            (Run("pi_cluster", (("ranks", 1), ("threads", 1))), "pi_cluster on 1 rank with OMP_NUM_THREADS=1"),
+            (Run("pi_cluster", (("ranks", 4), ("threads", 3))), "pi_cluster on 4 ranks with OMP_NUM_THREADS=3"),
+        ]
+        for run, words in cases:
+            with self.subTest(words):
+                self.assertEqual(describe(run), words)
+
+    def test_launcher_options(self):
+        # unbound, every rank's team may use every processor; bound, each rank gets cores of its own
+        self.assertEqual(launcher_options(4, 3, None), [
+            "--oversubscribe", "--bind-to", "none", "-np", "4", "-x", "OMP_NUM_THREADS"])
+        self.assertEqual(launcher_options(2, 7, "close"), [
+            "--oversubscribe", "--map-by", "slot:PE=7", "--bind-to", "core", "-np", "2",
+            "-x", "OMP_NUM_THREADS", "-x", "OMP_PROC_BIND", "-x", "OMP_PLACES"])
 
 
 class Summarise(unittest.TestCase):
@@ -87,6 +149,19 @@ class Summarise(unittest.TestCase):
                 rows = summarise("pi_serial", serial, sized, "pi_parallel", ["threads"])
                 self.assertIsNone(rows[1].speedup)
                 self.assertIsNone(rows[1].efficiency)
+
+    def test_a_program_over_its_own_run_on_one_core(self):
+        # pi_cluster's kernel is faster than pi_serial's: its speed-up and efficiency are over its run
+        # on one core, and pi_serial's row shows how the two kernels compare
+        one, wide = (("ranks", 1), ("threads", 1)), (("ranks", 2), ("threads", 4))
+        rows = summarise("pi_serial", [1000, 1010, 990], {one: [400, 420, 410], wide: [60, 50, 55]},
+                         "pi_cluster", ["ranks", "threads"], baseline_point=one)
+        self.assertEqual([(row.program, row.point, row.median) for row in rows],
+                         [("pi_serial", one, 1000), ("pi_cluster", one, 410), ("pi_cluster", wide, 55)])
+        for row, speedup, cores in zip(rows, (410 / 1000, 1.0, 410 / 55), (1, 1, 8)):
+            with self.subTest(program=row.program, point=row.point):
+                self.assertAlmostEqual(row.speedup, speedup, places=12)
+                self.assertAlmostEqual(row.efficiency, speedup / cores, places=12)
 
     def test_the_cv_needs_two_runs_and_a_mean(self):
         rows = summarise("pi_serial", [1200], {threads(2)[0]: [0, 0]}, "pi_parallel", ["threads"])

@@ -1,6 +1,7 @@
 """tools/scaling as a user runs it, on stand-in programs whose times and results the tests choose: the
 table and CSV, the record of the conditions, the order of the runs, the refusals and the time limit,
-the options, and a Python without matplotlib."""
+the options, and a Python without matplotlib; and the exact programs, pi_cluster under a stand-in MPI
+launcher that records how it was started."""
 
 import csv
 import json
@@ -12,7 +13,7 @@ import textwrap
 import time
 import unittest
 
-from tool import TOOLS, run_tool, write_program
+from tool import TOOLS, run_tool, write_launcher, write_program
 
 ROOT = os.path.dirname(TOOLS)
 
@@ -33,6 +34,32 @@ sys.exit(1)
 SERIAL_SECOND_RUN_DIFFERS = """\
 print(REPORT.format(3.14159265359 + previous * 1e-12, 1200))
 """
+
+BILLION_SUM = "0x41E7681CC9B2E10A"
+
+
+def exact(msec, pi="3.14159265359", bits=repr(BILLION_SUM), threads="threads * max(ranks, 1)",
+          ranks="ranks"):
+    """The body of a stand-in for pi_exact or pi_cluster: with --details, the report line and the
+    details the sweep reads (each value a Python expression); the arguments it got are logged."""
+    return textwrap.dedent(f"""\
+        if "SCALING_TEST_LOG" in os.environ:
+            with open(os.environ["SCALING_TEST_LOG"] + ".argv", "a") as log:
+                log.write(" ".join(sys.argv[1:]) + "\\n")
+        print(REPORT.format({pi}, {msec}))
+        if "--details" in sys.argv[1:]:
+            print("intervals: 1000000000")
+            print(f"threads: {{{threads}}}")
+            print("sum: " + ({bits}))
+            if ranks:
+                print(f"ranks: {{{ranks}}}")
+                for rank in range(ranks):
+                    print(f"rank {{rank}}: host stand-in, threads {{threads}}, no indices, 1 ms")
+        """)
+
+
+# Each layout splits 600 ms of work perfectly over its cores, with 20 ms on top of it.
+CLUSTER = exact(msec=f"600 // (max(ranks, 1) * threads) + 20 + {LATER}")
 
 
 def running(pid):
@@ -209,13 +236,15 @@ class Sweep(unittest.TestCase):
                 self.assertIn(f"OMP_PLACES=cores OMP_PROC_BIND={bind}", self.record(done.stdout)["OpenMP"])
 
     def test_a_run_over_the_time_limit_stops_the_sweep(self):
-        # The run at two threads hangs, and so does a process it started.
+        # The run at two threads hangs, and so do a process it started and one it started in a process
+        # group of its own, as Open MPI's launcher starts every rank.
         hangs = """\
             if threads == 2:
                 import subprocess
                 child = subprocess.Popen(["sleep", "300"])
+                apart = subprocess.Popen(["sleep", "300"], preexec_fn=os.setpgrp)
                 with open(os.environ["SCALING_TEST_LOG"] + ".pids", "w") as f:
-                    f.write(f"{os.getpid()} {child.pid}")
+                    f.write(f"{os.getpid()} {child.pid} {apart.pid}")
                 time.sleep(300)
             """
         self.programs(parallel="import time\n" + textwrap.dedent(hangs) + PARALLEL)
@@ -299,11 +328,222 @@ class Sweep(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.out, "pi_parallel.png")))
 
 
+class ExactSweep(Sweep):
+    """pi_exact and pi_cluster: the details they print, their own baseline, and the launcher."""
+
+    def setUp(self):
+        super().setUp()
+        self.launcher = write_launcher(os.path.join(self.folder.name, "mpi"))
+
+    def launches(self):
+        with open(self.log + ".launcher") as log:
+            return [json.loads(line) for line in log]
+
+    def cluster(self, *args, body=CLUSTER, **kwargs):
+        self.programs(parallel=body, name="pi_cluster")
+        return self.sweep("--program", "pi_cluster", "--mpirun", self.launcher, *args, **kwargs)
+
+    def test_ranks_times_threads(self):
+        done = self.cluster("--ranks", "2,1", "--threads", "1,2", "--repetitions", "3")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        table = self.table(done.stdout)
+        self.assertTrue(table[0].startswith("pi_cluster against pi_cluster on 1 rank × 1 thread, median "
+                                            "of 3 runs each, "), table[0])
+        self.assertEqual(table[1].split()[:3], ["program", "ranks", "threads"])
+        # pi_cluster's own run on one core is the baseline (a median of 630 ms), and the efficiency is
+        # over all the cores: ranks × threads
+        self.assertEqual([line.split() for line in table[2:]], [
+            ["pi_serial", "1", "1", "1210", "1200-1230", "1.3%", "0.52", "0.52"],
+            ["pi_cluster", "1", "1", "630", "620-650", "2.4%", "1.00", "1.00"],
+            ["pi_cluster", "1", "2", "330", "320-350", "4.6%", "1.91", "0.95"],
+            ["pi_cluster", "2", "1", "330", "320-350", "4.6%", "1.91", "0.95"],
+            ["pi_cluster", "2", "2", "180", "170-200", "8.3%", "3.50", "0.88"],
+        ])
+        with open(os.path.join(self.out, "pi_cluster.csv"), newline="") as file:
+            rows = list(csv.DictReader(file))
+        self.assertEqual([(row["program"], row["ranks"], row["threads"], row["speedup"]) for row in rows], [
+            ("pi_serial", "1", "1", f"{630 / 1210:.4f}"), ("pi_cluster", "1", "1", "1.0000"),
+            ("pi_cluster", "1", "2", f"{630 / 330:.4f}"), ("pi_cluster", "2", "1", f"{630 / 330:.4f}"),
+            ("pi_cluster", "2", "2", f"{630 / 180:.4f}")])
+
+        # every run of pi_cluster through the launcher, unbound, with its rank count and team size
+        program = os.path.join(self.build, "parallel", "pi_cluster")
+        layouts = [("1", "1"), ("1", "2"), ("2", "1"), ("2", "2")]
+        self.assertEqual([(launch["args"], launch["env"]["OMP_NUM_THREADS"]) for launch in self.launches()],
+                         [(["--oversubscribe", "--bind-to", "none", "-np", ranks, "-x", "OMP_NUM_THREADS",
+                            program, "--details"], threads) for ranks, threads in layouts] * 3)
+        self.assertEqual(self.runs(), ["pi_serial 0", "pi_cluster 1 on 1", "pi_cluster 2 on 1",
+                                       "pi_cluster 1 on 2", "pi_cluster 2 on 2"] * 3)
+        progress = [line for line in done.stderr.splitlines() if line.startswith("[")]
+        self.assertEqual(progress[1:5], ["[2/15] pi_cluster on 1 rank with OMP_NUM_THREADS=1",
+                                         "[3/15] pi_cluster on 1 rank with OMP_NUM_THREADS=2",
+                                         "[4/15] pi_cluster on 2 ranks with OMP_NUM_THREADS=1",
+                                         "[5/15] pi_cluster on 2 ranks with OMP_NUM_THREADS=2"])
+
+    def test_the_one_core_baseline_is_always_run(self):
+        cases = [("pi_cluster", ["--ranks", "2", "--threads", "2"], [["1", "1"], ["2", "2"]]),
+                 ("pi_exact", ["--threads", "4,2"], [["1"], ["2"], ["4"]])]
+        for program, args, layouts in cases:
+            with self.subTest(program):
+                self.setUp()
+                if program == "pi_cluster":
+                    done = self.cluster(*args, "--repetitions", "1")
+                else:
+                    self.programs(parallel=exact(msec="400 // threads + 20"), name="pi_exact")
+                    done = self.sweep("--program", program, *args, "--repetitions", "1")
+                self.assertEqual(done.returncode, 0, done.stderr)
+                rows = [line.split() for line in self.table(done.stdout)[2:]]
+                self.assertEqual([row[0] for row in rows], ["pi_serial"] + [program] * len(layouts))
+                self.assertEqual([row[1:-5] for row in rows[1:]], layouts)
+                self.assertEqual(rows[1][-2:], ["1.00", "1.00"], "the baseline's own speed-up")
+                with open(self.log + ".argv") as log:
+                    self.assertEqual(log.read().splitlines(), ["--details"] * len(layouts))
+                self.assertEqual(self.record(done.stdout)["sum"], f"{BILLION_SUM} in every run of {program}")
+
+    def test_default_team_sizes_per_rank(self):
+        if len(os.sched_getaffinity(0)) < 2:
+            self.skipTest("needs two processors to confine the sweep to")
+        # on two processors: 1 and 2 threads on one rank, one thread on each rank of more
+        cases = [(["--ranks", "1,2,4"], [["1", "1"], ["1", "2"], ["2", "1"], ["4", "1"]]),
+                 ([], [["1", "1"], ["1", "2"], ["2", "1"]])]  # the ranks too: 1, 2, ... up to the processors
+        for args, layouts in cases:
+            with self.subTest(args=args):
+                self.setUp()
+                self.programs(parallel=CLUSTER, name="pi_cluster")
+                env = dict(os.environ, SCALING_TEST_LOG=self.log)
+                done = run_tool("--build", self.build, "--out", self.out, "--program", "pi_cluster",
+                                "--mpirun", self.launcher, "--repetitions", "1", *args, env=env, processors=2)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual([line.split()[1:3] for line in self.table(done.stdout)[3:]], layouts)
+
+    def test_bind_gives_each_rank_cores_of_its_own(self):
+        if len(os.sched_getaffinity(0)) < 2:
+            self.skipTest("needs two processors for two cores' layouts")
+        cases = [("1", "2", ["slot:PE=1", "slot:PE=2"], ["1", "1"]), ("2", "1", ["slot:PE=1"] * 2, ["1", "2"])]
+        for ranks, threads, mapped, counts in cases:
+            with self.subTest(ranks=ranks, threads=threads):
+                self.setUp()
+                done = self.cluster("--bind", "spread", "--ranks", ranks, "--threads", threads,
+                                    "--repetitions", "1")
+                self.assertEqual(done.returncode, 0, done.stderr)
+                program = os.path.join(self.build, "parallel", "pi_cluster")
+                launches = self.launches()
+                self.assertEqual([launch["args"] for launch in launches], [
+                    ["--oversubscribe", "--map-by", placement, "--bind-to", "core", "-np", count,
+                     "-x", "OMP_NUM_THREADS", "-x", "OMP_PROC_BIND", "-x", "OMP_PLACES", program, "--details"]
+                    for placement, count in zip(mapped, counts)])
+                for launch in launches:
+                    self.assertEqual((launch["env"]["OMP_PROC_BIND"], launch["env"]["OMP_PLACES"]),
+                                     ("spread", "cores"))
+
+    def test_refusals(self):
+        # (program, its body, the options, the run refused, what the refusal says)
+        other_sum_on_two_ranks = exact(msec=300,
+                                       bits=f"'{BILLION_SUM}' if ranks != 2 else '0x41E7681CC9B2E10B'")
+        cases = {
+            "another sum on 2 ranks": (
+                "pi_cluster", other_sum_on_two_ranks, ["--ranks", "1,2", "--threads", "1"],
+                "pi_cluster on 2 ranks with OMP_NUM_THREADS=1",
+                ["printed sum 0x41E7681CC9B2E10B, but the first run, pi_cluster on 1 rank with "
+                 "OMP_NUM_THREADS=1, printed 0x41E7681CC9B2E10A"]),
+            "another sum at 2 threads": (
+                "pi_exact", exact(msec=300, bits="'0x0000000000000000' if threads == 2 else "
+                                                 f"'{BILLION_SUM}'"), ["--threads", "1,2"],
+                "pi_exact with OMP_NUM_THREADS=2", ["printed sum 0x0000000000000000, but the first run"]),
+            "no sum": ("pi_exact", exact(msec=300, bits="'(none)'"), ["--threads", "1"],
+                       "pi_exact with OMP_NUM_THREADS=1", ["printed no sum's bits", "| sum: (none)"]),
+            "no details": ("pi_exact", PI.format(msec=300), ["--threads", "1"],
+                           "pi_exact with OMP_NUM_THREADS=1", ["printed no sum's bits"]),
+            "details in another layout": (
+                "pi_exact", exact(msec=300) + "print('a line of its own')\n", ["--threads", "1"],
+                "pi_exact with OMP_NUM_THREADS=1",
+                ["did not print a report line and its details and exited with status 0",
+                 "| a line of its own"]),
+            "one rank where two were asked for": (
+                "pi_cluster", exact(msec=300, ranks="1"), ["--ranks", "1,2", "--threads", "1"],
+                "pi_cluster on 2 ranks with OMP_NUM_THREADS=1",
+                ["ran with ranks: 1, not the 2 it was started for"]),
+            "one rank's team for all": (
+                "pi_cluster", exact(msec=300, threads="threads"), ["--ranks", "1,2", "--threads", "1"],
+                "pi_cluster on 2 ranks with OMP_NUM_THREADS=1",
+                ["ran with threads: 1, not the 2 it was started for"]),
+            "another pi, the same sum": (
+                "pi_cluster", exact(msec=300, pi="3.14159265359 if ranks == 1 else 3.141592653591"),
+                ["--ranks", "1,2", "--threads", "1"], "pi_cluster on 2 ranks with OMP_NUM_THREADS=1",
+                ["printed pi 3.141592653591, but the first run of pi_serial printed 3.141592653590"]),
+            "a launcher that failed": (
+                "pi_cluster", "sys.exit(1) if ranks == 2 else None\n" + exact(msec=300),
+                ["--ranks", "1,2", "--threads", "1"], "pi_cluster on 2 ranks with OMP_NUM_THREADS=1",
+                ["did not print a report line and its details and exited with status 1", "(nothing)"]),
+        }
+        for name, (program, body, args, culprit, says) in cases.items():
+            with self.subTest(name):
+                self.setUp()
+                self.programs(parallel=body, name=program)
+                launcher = ["--mpirun", self.launcher] if program == "pi_cluster" else []
+                done = self.sweep("--program", program, *launcher, *args, "--repetitions", "2")
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertEqual(done.stdout, "", "no table from a refused sweep")
+                self.assertFalse(os.path.exists(self.out), "no files from a refused sweep")
+                refusal = done.stderr[done.stderr.index("scaling: "):]
+                self.assertTrue(refusal.startswith(f"scaling: {culprit} "), refusal)
+                for text in says:
+                    self.assertIn(text, refusal)
+
+    def test_the_record_names_the_launcher(self):
+        # the launcher CMake found for the build, where none is named; a stand-in for mpiexec
+        self.programs(parallel=CLUSTER, name="pi_cluster")
+        mpiexec = os.path.join(self.folder.name, "mpi", "mpiexec")
+        os.rename(write_launcher(os.path.join(self.folder.name, "mpi"), version="mpiexec (OpenRTE) 4.1.4"),
+                  mpiexec)
+        with open(os.path.join(self.build, "CMakeCache.txt"), "w") as file:
+            file.write(f"MPIEXEC_EXECUTABLE:FILEPATH={mpiexec}\n")
+        # the user's choice of transport is kept; the rest keeps MPI's traffic on this machine
+        env = {name: value for name, value in os.environ.items() if not name.startswith("OMPI_")}
+        env.update(OMPI_MCA_btl="self,tcp")
+        done = self.sweep("--program", "pi_cluster", "--ranks", "2", "--threads", "1", "--repetitions", "1",
+                          env=env)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        record = self.record(done.stdout)
+        self.assertEqual(record["launcher"],
+                         f"{mpiexec} (mpiexec (OpenRTE) 4.1.4), as mpiexec --oversubscribe --bind-to none "
+                         f"-np R -x OMP_NUM_THREADS PROGRAM --details for R ranks")
+        self.assertEqual(record["MPI"], "OMPI_MCA_btl=self,tcp OMPI_MCA_btl_tcp_if_include=lo "
+                                        "OMPI_MCA_oob_tcp_if_include=lo")
+        self.assertEqual(record["OpenMP"], "none of the runtimes' variables; OMP_NUM_THREADS set for each run")
+        self.assertEqual(record["sum"], f"{BILLION_SUM} in every run of pi_cluster")
+        for launch in self.launches():
+            self.assertEqual(launch["env"]["OMPI_MCA_btl"], "self,tcp")
+            self.assertEqual(launch["env"]["OMPI_MCA_oob_tcp_if_include"], "lo")
+            # mpirun refuses root without these; a user who is not root does not get them
+            root = os.geteuid() == 0
+            self.assertEqual(launch["env"].get("OMPI_ALLOW_RUN_AS_ROOT"), "1" if root else None)
+            self.assertEqual(launch["env"].get("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"), "1" if root else None)
+
+    def test_no_launcher_or_no_program(self):
+        cases = {
+            "a launcher that is not there": (["--mpirun", os.path.join("no", "such", "mpirun")], True,
+                                             "scaling: no MPI launcher no/such/mpirun: "),
+            "a build without pi_cluster": (["--mpirun", "sh"], False,
+                                           "it is built only where CMake finds MPI"),
+        }
+        for name, (args, built, says) in cases.items():
+            with self.subTest(name):
+                self.setUp()
+                self.programs(parallel=CLUSTER, name="pi_cluster" if built else "pi_parallel")
+                done = self.sweep("--program", "pi_cluster", *args, "--ranks", "1", "--threads", "1",
+                                  "--repetitions", "1")
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertIn(says, done.stderr)
+                self.assertFalse(os.path.exists(self.log), "nothing was run")
+
+
 class Options(unittest.TestCase):
     def test_help(self):
         done = run_tool("--help")
         self.assertEqual(done.returncode, 0)
-        for option in ("--repetitions", "--threads", "--program", "--build", "--out", "--bind", "--timeout"):
+        for option in ("--repetitions", "--threads", "--program", "--ranks", "--mpirun", "--build", "--out",
+                       "--bind", "--timeout"):
             self.assertIn(option, done.stdout)
         self.assertIn("exit status", done.stdout)
 
@@ -320,6 +560,15 @@ class Options(unittest.TestCase):
             (["--timeout", "0"], "argument --timeout: must be a positive number of seconds, not '0'"),
             (["--timeout", "soon"], "argument --timeout: must be a positive number of seconds, not 'soon'"),
             (["--timeout", "nan"], "argument --timeout: must be a positive number of seconds, not 'nan'"),
+            (["--ranks", "2"], "--ranks is for a program that runs under MPI (pi_cluster), not pi_parallel"),
+            (["--program", "pi_exact", "--ranks", "1"], "--ranks is for a program that runs under MPI "
+                                                        "(pi_cluster), not pi_exact"),
+            (["--mpirun", "mpirun"], "--mpirun is for a program that runs under MPI (pi_cluster), not "
+                                     "pi_parallel"),
+            (["--program", "pi_cluster", "--ranks", "0,2"], "argument --ranks: rank counts must be positive "
+                                                            "whole numbers"),
+            (["--program", "pi_cluster", "--bind", "close", "--ranks", "100000", "--threads", "1"],
+             "--bind gives each rank cores of its own, and 100000 ranks of 1 thread need more than the "),
         ]
         for args, says in cases:
             with self.subTest(args=args):

@@ -1,2 +1,3 @@
-"""The scaling sweep behind tools/scaling: runs the built programs at several team sizes and reports the
-median times, the speed-up over pi_serial and the parallel efficiency."""
+"""The scaling sweep behind tools/scaling: runs the built programs at several team sizes (and rank
+counts, for a program under MPI) and reports the median times, the speed-up and the parallel
+efficiency."""

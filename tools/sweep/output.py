@@ -4,7 +4,7 @@ conditions it ran in, and the speed-up plot."""
 import csv
 import sys
 
-from .plan import workers
+from .plan import counted, workers
 
 
 def _msec(value):
@@ -55,9 +55,22 @@ def write_text(text, path):
         file.write(text)
 
 
-def plot_speedup(rows, dimensions, path, title):
-    """Draws the parallel rows' speed-up against their workers (the team size, or the product of the
-    dimensions' sizes) with the ideal line, into a PNG at `path`.
+def lines_of(rows, dimensions):
+    """The parallel rows grouped into the plot's lines: one line per value of every dimension but the
+    last (a line per rank count, its points the team sizes), as [(label, rows)] in the rows' order;
+    one line, labelled None, with a single dimension."""
+    lines = {}
+    for row in rows:
+        key = tuple((name, row.value(name)) for name in dimensions[:-1])
+        lines.setdefault(key, []).append(row)
+    return [(", ".join(counted(value, name) for name, value in key) or None, members)
+            for key, members in lines.items()]
+
+
+def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec):
+    """Draws the parallel rows' speed-up over `baseline_name` (whose median is `baseline_msec`)
+    against their cores (the team size, or the product of the dimensions' sizes), a line per rank
+    count, with the ideal line, into a PNG at `path`.
     Returns None when drawn, or the one line that says why not (matplotlib is optional)."""
     try:
         import matplotlib
@@ -68,24 +81,28 @@ def plot_speedup(rows, dimensions, path, title):
                 f"(Debian: apt-get install python3-matplotlib, and run this with /usr/bin/python3)")
 
     sized = [row for row in rows[1:] if row.speedup is not None]
-    threads = [workers(row.point) for row in sized]
-    speedup = [row.speedup for row in sized]
-    # the bars span the speed-ups of the slowest and the fastest run against the same serial median
-    baseline = rows[0].median
-    below = [s - baseline / row.high for s, row in zip(speedup, sized)]
-    above = [(baseline / row.low if row.low else s) - s for s, row in zip(speedup, sized)]
-
+    cores = sorted({workers(row.point) for row in sized})
+    top = max(cores, default=1)
+    unit = "threads" if dimensions == ["threads"] else "cores"
     figure, axes = pyplot.subplots(figsize=(6.4, 4.4), dpi=100)
-    top = max(threads, default=1)
-    axes.plot([0, top], [0, top], linestyle="--", color="grey", label="ideal (speed-up = threads)")
-    axes.errorbar(threads, speedup, yerr=[below, above], marker="o", capsize=3,
-                  label="median, bars min-max")
-    axes.set_xlabel("threads (OMP_NUM_THREADS)" if dimensions == ["threads"] else " × ".join(dimensions))
-    axes.set_ylabel(f"speed-up over {rows[0].program}")
+    axes.plot([0, top], [0, top], linestyle="--", color="grey", label=f"ideal (speed-up = {unit})")
+    highest = top
+    for label, line in lines_of(sized, dimensions):
+        x = [workers(row.point) for row in line]
+        speedup = [row.speedup for row in line]
+        # the bars span the speed-ups of the slowest and the fastest run against the same baseline median
+        below = [s - baseline_msec / row.high for s, row in zip(speedup, line)]
+        above = [(baseline_msec / row.low if row.low else s) - s for s, row in zip(speedup, line)]
+        highest = max([highest] + [s + a for s, a in zip(speedup, above)])
+        axes.errorbar(x, speedup, yerr=[below, above], marker="o", capsize=3,
+                      label=label or "median")
+    axes.set_xlabel("threads (OMP_NUM_THREADS)" if unit == "threads"
+                    else f"cores ({' × '.join(dimensions)})")
+    axes.set_ylabel(f"speed-up over {baseline_name}")
     axes.set_title(title)
-    axes.set_xticks(threads)
+    axes.set_xticks(cores)
     axes.set_xlim(0, top + 0.5)
-    axes.set_ylim(0, max([top] + [s + a for s, a in zip(speedup, above)]) + 0.5)
+    axes.set_ylim(0, highest + 0.5)
     axes.grid(True, alpha=0.3)
     axes.legend(loc="upper left")
     figure.tight_layout()

@@ -1,9 +1,9 @@
 """Which runs a sweep makes, and in which order.
 
 A sweep varies one or more dimensions of the parallel program's runs; each dimension is a row of
-DIMENSIONS, and a point of the sweep gives each of them a value. The team size is the one there is;
-another (the ranks of a program started by an MPI launcher, say) is one more row here and one more
-case where the runner starts a run."""
+DIMENSIONS, and a point of the sweep gives each of them a value: the team size of every process, and
+for a program started by an MPI launcher the number of its ranks. A point runs on the product of its
+sizes: ranks × threads cores."""
 
 import itertools
 import math
@@ -16,7 +16,8 @@ class Dimension(NamedTuple):
     variable: Optional[str]  # the environment variable that gives a run its value, if one does
 
 
-DIMENSIONS = (Dimension("threads", "OMP_NUM_THREADS"),)
+# The ranks come first: a table reads as "2 ranks of 4 threads", and a plot draws a line per rank count.
+DIMENSIONS = (Dimension("ranks", None), Dimension("threads", "OMP_NUM_THREADS"))
 BY_NAME = {dimension.name: dimension for dimension in DIMENSIONS}
 
 
@@ -48,6 +49,27 @@ def parse_sizes(text, what="team sizes"):
 
 def parse_team_sizes(text):
     return parse_sizes(text, "team sizes")
+
+
+def parse_rank_counts(text):
+    return parse_sizes(text, "rank counts")
+
+
+def layouts(processors, ranks):
+    """The default points of a sweep over ranks: for each rank count, the team sizes up to the
+    processors each rank has to itself (one thread where the ranks outnumber the processors)."""
+    return [(("ranks", count), ("threads", size))
+            for count in ranks for size in team_sizes(max(1, processors // count))]
+
+
+def one_core(dimensions):
+    """The point of the given dimensions that runs on one core: 1 in every one."""
+    return tuple((name, 1) for name in dimensions)
+
+
+def counted(value, name):
+    """ "1 rank", "2 ranks": a dimension's size as words, for messages and legends."""
+    return f"{value} {name[:-1] if value == 1 and name.endswith('s') else name}"
 
 
 def processor_count():
@@ -83,3 +105,10 @@ def schedule(serial, parallel, sweep_points, repetitions):
     during the sweep moves every point alike instead of the last ones measured."""
     one_round = [Run(serial, ())] + [Run(parallel, point) for point in sweep_points]
     return [run for _ in range(repetitions) for run in one_round]
+
+
+def including_one_core(sweep_points):
+    """The points with the one-core point first, added if the sweep lacks it: the baseline of a
+    program whose speed-up is over its own run on one core."""
+    first = one_core(dimensions_of(sweep_points))
+    return [first] + [point for point in sweep_points if point != first]

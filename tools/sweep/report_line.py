@@ -28,3 +28,19 @@ def parse_report(output):
     if field != digits.rjust(_FIELD_WIDTH):
         return None
     return Report(digits, int(match["msec"]))
+
+
+def parse_detailed(output):
+    """The report and the details of an exact program's output with --details: one report line, then
+    only 'name: value' lines, each name once. None for anything else."""
+    head, end, rest = output.partition("\n")
+    report = parse_report(head + end)
+    if report is None:
+        return None
+    details = {}
+    for line in rest.splitlines():
+        name, colon, value = line.partition(": ")
+        if not colon or not name or name in details:
+            return None
+        details[name] = value
+    return report, details

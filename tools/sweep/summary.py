@@ -4,7 +4,7 @@ variation, the speed-up over the serial median and the parallel efficiency."""
 import statistics
 from typing import NamedTuple, Optional
 
-from .plan import workers
+from .plan import one_core, workers
 
 
 class Row(NamedTuple):
@@ -22,13 +22,14 @@ class Row(NamedTuple):
         return dict(self.point)[dimension]
 
 
-def summarise(serial_name, serial_msec, point_msec, parallel_name, dimensions):
+def summarise(serial_name, serial_msec, point_msec, parallel_name, dimensions, baseline_point=None):
     """One row for the serial program (on one thread) and one per point, in the order of the points.
 
     `serial_msec` is a list of times; `point_msec` maps a point to its list of times; `dimensions`
-    names the dimensions of the points. The median, not the mean, so that one run slowed by another
+    names the dimensions of the points. The speed-up is over the serial program's median, or over the
+    median of `baseline_point` if given. The median, not the mean, so that one run slowed by another
     process on a shared machine does not move the result."""
-    baseline = statistics.median(serial_msec)
+    baseline = statistics.median(serial_msec if baseline_point is None else point_msec[baseline_point])
 
     def row(program, point, msec):
         median = statistics.median(msec)
@@ -38,6 +39,6 @@ def summarise(serial_name, serial_msec, point_msec, parallel_name, dimensions):
         efficiency = speedup / workers(point) if speedup is not None else None
         return Row(program, point, len(msec), median, min(msec), max(msec), cv, speedup, efficiency)
 
-    one_worker = tuple((name, 1) for name in dimensions)
+    one_worker = one_core(dimensions)
     return [row(serial_name, one_worker, serial_msec)] + [
         row(parallel_name, point, msec) for point, msec in point_msec.items()]

@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""tools/scaling on pi_cluster under the real Open MPI launcher, on this machine: one short sweep of
+1 and 2 ranks of one thread, and a run past its time limit whose ranks must all be ended. It judges no
+time, since the machine may be busy. The sweep itself sets the environment that keeps MPI's traffic
+on this machine and lets mpirun run as root."""
+
+import argparse
+import csv
+import importlib.util
+import os
+import sys
+import tempfile
+import textwrap
+import time
+import unittest
+
+from tool import run_tool, write_program
+
+BILLION_SUM = "0x41E7681CC9B2E10A"
+
+
+def running(pid):
+    """Whether the process is there and not a zombie waiting for its parent."""
+    try:
+        with open(f"/proc/{pid}/stat") as file:
+            return file.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
+class ClusterSweep(unittest.TestCase):
+    build = mpirun = None  # set from the command line below
+
+    def test_one_and_two_ranks(self):
+        with tempfile.TemporaryDirectory() as out:
+            done = run_tool("--build", self.build, "--out", out, "--program", "pi_cluster", "--mpirun",
+                            self.mpirun, "--ranks", "1,2", "--threads", "1", "--repetitions", "2")
+            self.assertEqual(done.returncode, 0, done.stderr)
+
+            table, conditions = done.stdout.split("\n\n")
+            lines = table.splitlines()
+            self.assertIn("against pi_cluster on 1 rank × 1 thread", lines[0])
+            self.assertEqual([line.split()[:3] for line in lines[2:]],
+                             [["pi_serial", "1", "1"], ["pi_cluster", "1", "1"], ["pi_cluster", "2", "1"]])
+            with open(os.path.join(out, "pi_cluster.csv"), newline="") as file:
+                records = list(csv.DictReader(file))
+            self.assertEqual([(row["program"], row["ranks"], row["threads"], row["runs"]) for row in records],
+                             [("pi_serial", "1", "1", "2"), ("pi_cluster", "1", "1", "2"),
+                              ("pi_cluster", "2", "1", "2")])
+
+            conditions = {label: text.strip() for label, text in
+                          (line.split(":", 1) for line in conditions.splitlines())}
+            self.assertEqual(conditions["sum"], f"{BILLION_SUM} in every run of pi_cluster")
+            self.assertRegex(conditions["launcher"], r"^\S+ \(\S+ \((Open MPI|OpenRTE)\) \d+\.\d+[^)]*\), as ")
+            self.assertIn("OMPI_MCA_btl=self,vader", conditions["MPI"])
+            self.assertIn("(for cluster/main.cpp)", conditions["flags"])
+
+            png = os.path.join(out, "pi_cluster.png")
+            if importlib.util.find_spec("matplotlib") is None:
+                self.assertFalse(os.path.exists(png))
+            else:
+                with open(png, "rb") as file:
+                    self.assertEqual(file.read(8), b"\x89PNG\r\n\x1a\n")
+
+    def test_a_run_past_its_limit_ends_every_rank(self):
+        # Stand-ins under the real launcher: on two ranks, every rank writes its number and hangs.
+        # Open MPI puts each rank in a process group of its own, out of reach of a signal to the
+        # launcher's group.
+        hangs = textwrap.dedent(f"""\
+            if ranks == 2:
+                import time
+                with open(os.environ["SCALING_TEST_LOG"] + ".pids", "a") as f:
+                    f.write(f"{{os.getpid()}}\\n")
+                time.sleep(300)
+            print(REPORT.format(3.14159265359, 100))
+            print("threads: 1")
+            print("sum: {BILLION_SUM}")
+            print("ranks: 1")
+            """)
+        with tempfile.TemporaryDirectory() as folder:
+            build, log = os.path.join(folder, "build"), os.path.join(folder, "runs.log")
+            write_program(os.path.join(build, "serial"), "pi_serial",
+                          "print(REPORT.format(3.14159265359, 100))")
+            write_program(os.path.join(build, "cluster"), "pi_cluster", hangs)
+            started = time.monotonic()
+            done = run_tool("--build", build, "--out", os.path.join(folder, "out"), "--program", "pi_cluster",
+                            "--mpirun", self.mpirun, "--ranks", "2", "--threads", "1", "--repetitions", "1",
+                            "--timeout", "10", env=dict(os.environ, SCALING_TEST_LOG=log))
+            self.assertLess(time.monotonic() - started, 120)
+            self.assertEqual(done.returncode, 1, done.stderr)
+            self.assertIn("scaling: pi_cluster on 2 ranks with OMP_NUM_THREADS=1 was still running after 10 s",
+                          done.stderr)
+            with open(log + ".pids") as file:
+                pids = [int(line) for line in file]
+            self.assertEqual(len(pids), 2, "both ranks started within the limit")
+            for pid in pids:
+                with self.subTest(pid=pid):
+                    self.assertFalse(running(pid), "the rank was ended with the run")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--build", required=True, help="the build folder that holds the programs")
+    parser.add_argument("--mpirun", required=True, help="Open MPI's launcher")
+    args, rest = parser.parse_known_args()
+    ClusterSweep.build, ClusterSweep.mpirun = args.build, args.mpirun
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
