@@ -16,6 +16,7 @@
 #include "kernel/isa_features.h"
 #include "tests/bits.h"
 #include "tests/isa_sources.h"
+#include "tests/supported_path_test.h"
 
 namespace pibench {
 
@@ -128,19 +129,7 @@ TEST(SampleRanges, TellTheFaultsTheyAreThereForFromTheDefinition) {
   }
 }
 
-// A path is skipped only where the project's detection and every independent source agree that
-// this machine cannot run it.
-class BlockPath : public ::testing::TestWithParam<block_path> {
- protected:
-  void SetUp() override {
-    const std::string disputed = testing::disputed_absence(GetParam());
-    if (!disputed.empty()) FAIL() << disputed;
-    const isa_set supported = isa_from_registers(read_isa_registers());
-    if ((GetParam().required & supported) != GetParam().required) {
-      GTEST_SKIP() << GetParam().name << " is not supported here";
-    }
-  }
-};
+class BlockPath : public testing::SupportedPathTest<block_path> {};
 
 TEST_P(BlockPath, SampleRangesGiveTheScalarBits) {
   for (const SumRange& r : sample_ranges()) {

@@ -12,7 +12,7 @@
 #include "exact/strict_sum.h"
 #include "kernel/isa_features.h"
 #include "tests/bits.h"
-#include "tests/isa_sources.h"
+#include "tests/supported_path_test.h"
 
 namespace pibench {
 
@@ -50,18 +50,7 @@ struct range {
   int e;
 };
 
-class PiecePath : public ::testing::TestWithParam<piece_path> {
- protected:
-  void SetUp() override {
-    // Skipped only where every independent source agrees that this machine cannot run the path.
-    const std::string disputed = testing::disputed_absence(GetParam());
-    if (!disputed.empty()) FAIL() << disputed;
-    const isa_set supported = isa_from_registers(read_isa_registers());
-    if ((GetParam().required & supported) != GetParam().required) {
-      GTEST_SKIP() << GetParam().name << " is not supported here";
-    }
-  }
-};
+class PiecePath : public testing::SupportedPathTest<piece_path> {};
 
 TEST_P(PiecePath, MatchesTheScalarRoundedSum) {
   const std::vector<range> ranges = {
