@@ -37,9 +37,13 @@ double team_sum(double width, block_sum_entry entry, ThreadStart thread_start) {
 
 }  // namespace
 
-double parallel_sum(double width) { return team_sum(width, block_sum, [] {}); }
+double parallel_sum(double width) {
+  return team_sum(width, block_sum, [] {});
+}
 
-double parallel_sum(double width, block_sum_entry entry) { return team_sum(width, entry, [] {}); }
+double parallel_sum(double width, block_sum_entry entry) {
+  return team_sum(width, entry, [] {});
+}
 
 double parallel_sum(double width, void (*thread_start)()) {
   return team_sum(width, block_sum, thread_start);

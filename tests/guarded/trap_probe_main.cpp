@@ -38,7 +38,8 @@ extern "C" int wmain(int argc, wchar_t* argv[]) {
             thread == "worker" ? pibench::probe::on::worker : pibench::probe::on::main_thread);
       }
     }
-    std::fprintf(stderr, "fp_trap_probe: unknown operation '%s'; the operations are ", name.c_str());
+    std::fprintf(stderr, "fp_trap_probe: unknown operation '%s'; the operations are ",
+                 name.c_str());
     print_operations();
     std::fprintf(stderr, "\n");
     return 2;
