@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "cluster/gather.h"
@@ -69,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(Layouts, GatheredSum,
                                            gather_case{1000, 3}, gather_case{1'000'003, 2},
                                            gather_case{1'000'003, 3}, gather_case{3'000'017, 4},
                                            gather_case{10'000'019, 7},
-                                           gather_case{10'000'019, 1000}));
+                                           gather_case{10'000'019, 1000}),
+                         [](const auto& c) {
+                           return std::to_string(c.param.intervals) + "_intervals_on_" +
+                                  std::to_string(c.param.ranks) + "_ranks";
+                         });
 
 TEST(GatherLayout, RefusesMoreSpansThanIntCountsAddress) {
   const std::size_t most = INT_MAX;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "cluster/share.h"
@@ -72,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(Plans, ShareBounds,
                                            share_case{1'000'003, 3}, share_case{1'000'003, 7},
                                            share_case{10'000'000, 1000},
                                            share_case{1'000'000'000, 4},
-                                           share_case{1'000'000'000, 64}));
+                                           share_case{1'000'000'000, 64}),
+                         [](const auto& c) {
+                           return std::to_string(c.param.intervals) + "_intervals_on_" +
+                                  std::to_string(c.param.ranks) + "_ranks";
+                         });
 
 TEST(ShareBounds, APlanWithoutPiecesStaysOnRankZero) {
   const std::vector<span> plan = make_plan(1, estimate_crossings(1, interval_width(1)));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct plan_case {
   std::vector<std::int64_t> crossings;  // empty: the estimate
   plan_shape shape;
 };
+
+// A case shows as its name in test output.
+void PrintTo(const plan_case& c, std::ostream* out) { *out << c.name; }
 
 class PlanCovers : public ::testing::TestWithParam<plan_case> {};
 
