@@ -1,5 +1,7 @@
 #include "bench/divider_floor.h"
 
+#include "kernel/isa_paths.h"
+
 #include <iterator>
 
 namespace pibench::bench {
@@ -17,10 +19,7 @@ static_assert(paths[std::size(paths) - 1].required == 0, "the last version must 
 std::span<const divider_floor_path> divider_floor_paths() { return paths; }
 
 const divider_floor_path& choose_divider_floor(isa_set supported) {
-  for (const divider_floor_path& path : paths) {
-    if ((path.required & supported) == path.required) return path;
-  }
-  return paths[std::size(paths) - 1];
+  return first_supported_path(divider_floor_paths(), supported);
 }
 
 }  // namespace pibench::bench
