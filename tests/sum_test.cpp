@@ -16,6 +16,7 @@
 #include "parallel/parallel_sum.h"
 #include "serial/serial_sum.h"
 #include "tests/bits.h"
+#include "tests/every_reduction.h"
 #include "tests/recorded_sums.h"
 
 namespace pibench {
@@ -76,20 +77,10 @@ TEST(BlockSum, ContinuingBlocksEqualsOneLoop) {
   EXPECT_EQ(hex_bits(block_sum(1.5, 5, 5, step)), hex_bits(1.5)) << "an empty block adds nothing";
 }
 
-// Every value that adding `parts` into 0.0 can give, in any order and grouping: what a + reduction
-// may legitimately produce from these partial sums.
+// The bit patterns of every value a + reduction may produce from these partial sums.
 std::set<std::uint64_t> combinations(const std::vector<double>& parts) {
-  const unsigned n = static_cast<unsigned>(parts.size());
-  std::vector<std::set<double>> reachable(1u << n);
-  for (unsigned k = 0; k < n; ++k) reachable[1u << k] = {parts[k]};
-  for (unsigned mask = 1; mask < (1u << n); ++mask) {
-    for (unsigned left = (mask - 1) & mask; left != 0; left = (left - 1) & mask) {
-      for (double a : reachable[left])
-        for (double b : reachable[mask ^ left]) reachable[mask].insert(a + b);
-    }
-  }
   std::set<std::uint64_t> patterns;
-  for (double value : reachable[(1u << n) - 1]) patterns.insert(bits(0.0 + value));
+  for (double value : testing::every_reduction(parts)) patterns.insert(bits(value));
   return patterns;
 }
 

@@ -8,25 +8,12 @@
 #include <vector>
 
 #include "bench/reduction_bound.h"
+#include "tests/every_reduction.h"
 
 namespace pibench::bench {
 namespace {
 
-// Every value that adding `parts` into 0.0 can give, in any order and grouping.
-std::set<double> every_reduction(const std::vector<double>& parts) {
-  const unsigned n = static_cast<unsigned>(parts.size());
-  std::vector<std::set<double>> reachable(1u << n);
-  for (unsigned k = 0; k < n; ++k) reachable[1u << k] = {parts[k]};
-  for (unsigned mask = 1; mask < (1u << n); ++mask) {
-    for (unsigned left = (mask - 1) & mask; left != 0; left = (left - 1) & mask) {
-      for (double a : reachable[left])
-        for (double b : reachable[mask ^ left]) reachable[mask].insert(a + b);
-    }
-  }
-  std::set<double> sums;
-  for (double value : reachable[(1u << n) - 1]) sums.insert(0.0 + value);
-  return sums;
-}
+using pibench::testing::every_reduction;
 
 double ulps_away(double x, int count) {
   const double direction = count > 0 ? std::numeric_limits<double>::infinity() : 0.0;

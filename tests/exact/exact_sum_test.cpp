@@ -30,12 +30,17 @@ double plain_strict_loop(std::int64_t n) {
   return sum;
 }
 
+// The team's piece sums of a plan of the test's choosing.
+std::vector<piece_result> pieces_of(const std::vector<span>& plan, double width) {
+  std::vector<piece_result> results(plan.size());
+  sum_pieces(plan, results, width);
+  return results;
+}
+
 // The library's steps with a plan of the test's choosing.
 ordered_sum sum_with_plan(std::int64_t n, const std::vector<span>& plan) {
   const double width = interval_width(n);
-  std::vector<piece_result> results(plan.size());
-  sum_pieces(plan, results, width);
-  return ordered_pass(plan, results, width);
+  return ordered_pass(plan, pieces_of(plan, width), width);
 }
 
 std::int64_t one_by_one_spans(const std::vector<span>& plan) {
@@ -76,8 +81,7 @@ TEST(ExactSum, WithTheEstimateOnlyPiecesHoldingATieAreAddedOneByOne) {
   const std::int64_t n = 10'000'000;
   const double width = interval_width(n);
   const auto plan = make_plan(n, estimate_crossings(n, width));
-  std::vector<piece_result> results(plan.size());
-  sum_pieces(plan, results, width);
+  const std::vector<piece_result> results = pieces_of(plan, width);
   std::int64_t tie_terms = 0;
   for (std::size_t k = 0; k < plan.size(); ++k) {
     if (plan[k].is_piece() && results[k].tie) tie_terms += plan[k].end - plan[k].begin;
@@ -147,8 +151,7 @@ TEST(OrderedPass, APieceFlaggedAsHoldingATieIsAddedOneByOne) {
   const std::int64_t n = 1'000'003;
   const double width = interval_width(n);
   const auto plan = make_plan(n, estimate_crossings(n, width));
-  std::vector<piece_result> results(plan.size());
-  sum_pieces(plan, results, width);
+  std::vector<piece_result> results = pieces_of(plan, width);
   const ordered_sum before = ordered_pass(plan, results, width);
   std::int64_t flagged = 0;
   for (std::size_t k = 0; k < plan.size(); k += 5) {
