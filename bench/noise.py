@@ -6,6 +6,7 @@ judged against a limit (1.0, or a goal) by its interquartile range: when the ran
 the limit the runs cannot tell the two apart, and the ratio is within noise, neither a win nor a
 loss."""
 
+import argparse
 import statistics
 from typing import NamedTuple
 
@@ -13,6 +14,15 @@ from typing import NamedTuple
 MIN_RUNS = 3
 
 BELOW, ABOVE, WITHIN_NOISE = "below", "above", "within noise"
+
+
+def rounds_option(text):
+    """The argparse type of a benchmark's number of rounds: enough of them to have a spread."""
+    if not (text.isascii() and text.isdigit() and int(text) >= MIN_RUNS):
+        raise argparse.ArgumentTypeError(
+            f"must be a whole number of at least {MIN_RUNS} (fewer rounds have no "
+            f"interquartile range), not {text!r}")
+    return int(text)
 
 
 class Spread(NamedTuple):
