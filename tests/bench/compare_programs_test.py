@@ -35,9 +35,11 @@ def write_standin(path, outputs):
 
 
 # Durations under which every goal is met by far.
-WELL = {"baseline_serial floor": 0.3, "baseline_serial divider-floor": 0.1, "pi_serial": 0.1,
-        "baseline_serial textbook": 0.6, "baseline_parallel floor": 0.3, "pi_parallel": 0.1,
-        "baseline_parallel textbook": 0.6, "pi_exact": 0.0}
+# pi_exact's goals are ratios to pi_serial and pi_parallel well below 1, so those two sleep long
+# enough that a stand-in's start-up on a busy machine (a tenth of a second or more) cannot decide them.
+WELL = {"baseline_serial floor": 0.5, "baseline_serial divider-floor": 0.1, "pi_serial": 0.25,
+        "baseline_serial textbook": 0.8, "baseline_parallel floor": 0.5, "pi_parallel": 0.25,
+        "baseline_parallel textbook": 0.8, "pi_exact": 0.0}
 
 
 class CompareStandIns(unittest.TestCase):
