@@ -1,14 +1,16 @@
 """The table and the CSV for rows the stand-in sweeps do not produce: a median between two milliseconds,
 ratios left undefined by a median of 0 ms, a cv left undefined by one run, and a sweep of two
-dimensions."""
+dimensions; and the plot of lines that meet, drawn here to look into the figure."""
 
 import csv
+import importlib.util
 import os
 import tempfile
 import unittest
+from unittest import mock
 
 import tool  # noqa: F401  (puts the tool's package on the import path)
-from sweep.output import format_table, write_csv
+from sweep.output import caption, format_table, plot_speedup, write_csv
 from sweep.summary import Row
 
 ROWS = [Row("pi_serial", (("threads", 1),), 2, 1650.5, 1650, 1651, 0.0004, 1.0, 1.0),
@@ -47,6 +49,76 @@ class Table(unittest.TestCase):
             ["pi_serial", "1", "2", "1650.5", "1650", "1651", "0.0004", "1.0000", "1.0000"],
             ["pi_parallel_guarded", "8", "2", "0", "0", "0", "", "", ""],
             ["pi_parallel_guarded", "16", "2", "112.5", "100", "125", "0.1571", "14.6711", "0.9169"]])
+
+    def test_csv_lines_end_in_a_plain_newline(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "rows.csv")
+            write_csv(TWO_DIMENSIONS, ["ranks", "threads"], path)
+            with open(path, "rb") as file:
+                data = file.read()
+        self.assertNotIn(b"\r", data)
+        self.assertEqual(data.count(b"\n"), 3)
+        self.assertTrue(data.endswith(b"0.7500\n"), data)
+
+
+def cluster_row(ranks, threads, median):
+    return Row("pi_cluster", (("ranks", ranks), ("threads", threads)), 3, median, median - 5, median + 5, 0.01,
+               600 / median, 600 / median / (ranks * threads))
+
+
+# Three rank counts that meet at 2 and 4 cores, as a sweep of pi_cluster's layouts does.
+MEETING = ([Row("pi_serial", (("ranks", 1), ("threads", 1)), 3, 1200, 1190, 1250, 0.02, 0.5, 0.5)] +
+           [cluster_row(ranks, cores // ranks, 600 / cores) for ranks in (1, 2, 4) for cores in (1, 2, 4)
+            if cores >= ranks])
+RECORD = [("commit", "0123456789ab"), ("compiler", "GNU 12.2.0"), ("processor", "Some CPU, 4 processors"),
+          ("load average", "1.00 2.00 3.00 (1, 5 and 15 minutes), at the start")]
+
+
+@unittest.skipIf(importlib.util.find_spec("matplotlib") is None, "the plot needs matplotlib")
+class Plot(unittest.TestCase):
+    def draw(self):
+        """Draws MEETING into a PNG and returns (the figure, as the tool leaves it, and the PNG's path)."""
+        import matplotlib.pyplot as pyplot
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        path = os.path.join(folder.name, "plot.png")
+        figures = []
+        making = pyplot.subplots
+
+        def subplots(*args, **kwargs):
+            figures.append(making(*args, **kwargs)[0])
+            return figures[-1], figures[-1].axes[0]
+        with mock.patch.object(pyplot, "subplots", subplots):
+            self.assertIsNone(plot_speedup(MEETING, ["ranks", "threads"], path, "a title",
+                                           "pi_cluster on 1 rank × 1 thread", 600,
+                                           caption(RECORD, "2026-12-22 10:00 UTC")))
+        return figures[0], path
+
+    def test_the_figure_says_where_and_when_it_was_measured(self):
+        figure, path = self.draw()
+        note = ("Some CPU, 4 processors; load average 1.00 2.00 3.00 (1, 5 and 15 minutes), at the start\n"
+                "2026-12-22 10:00 UTC; commit 0123456789ab")
+        self.assertIn(note, [text.get_text() for text in figure.texts])
+        from PIL import Image  # matplotlib's own dependency
+        with Image.open(path) as image:
+            self.assertEqual(image.info.get("Description"), note)
+
+    def test_lines_that_meet_differ_in_more_than_colour(self):
+        figure, _ = self.draw()
+        axes = figure.axes[0]
+        labels = axes.get_legend_handles_labels()[1]
+        self.assertEqual(labels, ["ideal (speed-up = cores)", "pi_serial (0.50)", "1 rank", "2 ranks", "4 ranks"])
+        lines = [container.lines[0] for container in axes.containers]  # the data line of each errorbar
+        self.assertEqual([list(line.get_xdata()) for line in lines], [[1, 2, 4], [2, 4], [4]])
+        self.assertEqual(len({line.get_marker() for line in lines}), 3, "a marker of its own for each line")
+        self.assertEqual(len({line.get_linestyle() for line in lines}), 3, "a dash of its own for each line")
+
+    def test_the_serial_level_is_drawn_across(self):
+        figure, _ = self.draw()
+        axes = figure.axes[0]
+        serial = [line for line in axes.get_lines() if line.get_label().startswith("pi_serial")]
+        self.assertEqual(len(serial), 1)
+        self.assertEqual(list(serial[0].get_ydata()), [0.5, 0.5])
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@ import time
 import unittest
 
 from tool import TOOLS, run_tool, write_launcher, write_program
+from sweep.version import project_version  # noqa: E402  (tool puts the package on the import path)
 
 ROOT = os.path.dirname(TOOLS)
 
@@ -543,9 +544,30 @@ class Options(unittest.TestCase):
         done = run_tool("--help")
         self.assertEqual(done.returncode, 0)
         for option in ("--repetitions", "--threads", "--program", "--ranks", "--mpirun", "--build", "--out",
-                       "--bind", "--timeout"):
+                       "--bind", "--timeout", "--version"):
             self.assertIn(option, done.stdout)
         self.assertIn("exit status", done.stdout)
+
+    def test_version(self):
+        done = run_tool("--version")
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        with open(os.path.join(ROOT, "CMakeLists.txt")) as file:
+            self.assertEqual(done.stdout, f"scaling (pibench) {project_version(file.read())}\n")
+        self.assertRegex(done.stdout, r"^scaling \(pibench\) \d+\.\d+\.\d+\n$")
+
+    def test_the_version_is_the_project_calls(self):
+        cases = [
+            # the minimum CMake version comes first and is not the project's
+            ("cmake_minimum_required(VERSION 3.25)\nproject(pibench VERSION 1.2.3 LANGUAGES CXX)\n", "1.2.3"),
+            ("project(pibench\n        DESCRIPTION \"x\"\n        VERSION 2.0)", "2.0"),
+            ("PROJECT(pibench VERSION 0.9.1)", "0.9.1"),
+            ("# project(old VERSION 0.1)\nproject(pibench VERSION 1.0.0)", "1.0.0"),
+            ("cmake_minimum_required(VERSION 3.25)\nproject(pibench LANGUAGES CXX)", None),
+            ("project(VERSION)", None),  # a project named VERSION declares none
+        ]
+        for text, version in cases:
+            with self.subTest(text=text):
+                self.assertEqual(project_version(text), version)
 
     def test_refused_options(self):
         cases = [

@@ -38,8 +38,9 @@ def format_table(rows, dimensions):
 
 
 def write_csv(rows, dimensions, path):
+    # plain "\n" line ends, as every other file the sweep writes (the csv module's default is "\r\n")
     with open(path, "w", newline="") as file:
-        writer = csv.writer(file)
+        writer = csv.writer(file, lineterminator="\n")
         writer.writerow(("program", *dimensions, "runs", "median_ms", "min_ms", "max_ms", "cv", "speedup",
                          "efficiency"))
         for row in rows:
@@ -67,10 +68,32 @@ def lines_of(rows, dimensions):
             for key, members in lines.items()]
 
 
-def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec):
+# Each line has a marker and a dash of its own as well as a colour, so that lines that meet (rank
+# counts at equal cores) stay apart, in grey print too.
+MARKERS = ("o", "s", "^", "D", "v", "P", "X", "<", ">")
+DASHES = ("-", "--", "-.", ":")
+
+
+def line_style(index):
+    """The matplotlib style of the plot's index-th line: its own marker shape and dash; the first marker
+    filled, every later one hollow and a little smaller, so that points drawn on one another all show."""
+    return {"marker": MARKERS[index % len(MARKERS)], "markersize": max(8.0 - 1.5 * index, 4.0),
+            "linestyle": DASHES[index % len(DASHES)], **({} if index == 0 else {"markerfacecolor": "none"})}
+
+
+def caption(record, when):
+    """The lines under the plot that say where and when it was measured: the processor and the load
+    when the sweep began, the date and the commit, from the record of the sweep."""
+    facts = dict(record)
+    return (f"{facts['processor']}; load average {facts['load average']}\n"
+            f"{when}; commit {facts['commit']}")
+
+
+def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec, note):
     """Draws the parallel rows' speed-up over `baseline_name` (whose median is `baseline_msec`)
     against their cores (the team size, or the product of the dimensions' sizes), a line per rank
-    count, with the ideal line, into a PNG at `path`.
+    count, with the ideal line and the serial row's level (rows[0], its range shaded), into a PNG at
+    `path`, with `note` under it and in the file's Description.
     Returns None when drawn, or the one line that says why not (matplotlib is optional)."""
     try:
         import matplotlib
@@ -84,18 +107,25 @@ def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec):
     cores = sorted({workers(row.point) for row in sized})
     top = max(cores, default=1)
     unit = "threads" if dimensions == ["threads"] else "cores"
-    figure, axes = pyplot.subplots(figsize=(6.4, 4.4), dpi=100)
+    figure, axes = pyplot.subplots(figsize=(6.4, 4.8), dpi=100)
     axes.plot([0, top], [0, top], linestyle="--", color="grey", label=f"ideal (speed-up = {unit})")
     highest = top
-    for label, line in lines_of(sized, dimensions):
+    serial = rows[0]
+    if serial.speedup is not None:
+        # the serial program's level across the plot: where a parallel run only catches up with it
+        axes.axhline(serial.speedup, color="black", linestyle=":", linewidth=1,
+                     label=f"{serial.program} ({serial.speedup:.2f})")
+        axes.axhspan(baseline_msec / serial.high, baseline_msec / serial.low if serial.low else serial.speedup,
+                     color="black", alpha=0.08, linewidth=0)
+    for index, (label, line) in enumerate(lines_of(sized, dimensions)):
         x = [workers(row.point) for row in line]
         speedup = [row.speedup for row in line]
         # the bars span the speed-ups of the slowest and the fastest run against the same baseline median
         below = [s - baseline_msec / row.high for s, row in zip(speedup, line)]
         above = [(baseline_msec / row.low if row.low else s) - s for s, row in zip(speedup, line)]
         highest = max([highest] + [s + a for s, a in zip(speedup, above)])
-        axes.errorbar(x, speedup, yerr=[below, above], marker="o", capsize=3,
-                      label=label or "median")
+        axes.errorbar(x, speedup, yerr=[below, above], capsize=3, label=label or f"{line[0].program}, median",
+                      **line_style(index))
     axes.set_xlabel("threads (OMP_NUM_THREADS)" if unit == "threads"
                     else f"cores ({' × '.join(dimensions)})")
     axes.set_ylabel(f"speed-up over {baseline_name}")
@@ -105,7 +135,8 @@ def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec):
     axes.set_ylim(0, highest + 0.5)
     axes.grid(True, alpha=0.3)
     axes.legend(loc="upper left")
-    figure.tight_layout()
-    figure.savefig(path, format="png")
+    figure.text(0.01, 0.01, note, fontsize=7, color="dimgrey", ha="left", va="bottom")
+    figure.tight_layout(rect=(0, 0.06, 1, 1))
+    figure.savefig(path, format="png", metadata={"Title": title, "Description": note})
     pyplot.close(figure)
     return None
