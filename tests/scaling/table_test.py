@@ -109,7 +109,11 @@ class Plot(unittest.TestCase):
         labels = axes.get_legend_handles_labels()[1]
         self.assertEqual(labels, ["ideal (speed-up = cores)", "pi_serial (0.50)", "1 rank", "2 ranks", "4 ranks"])
         lines = [container.lines[0] for container in axes.containers]  # the data line of each errorbar
-        self.assertEqual([list(line.get_xdata()) for line in lines], [[1, 2, 4], [2, 4], [4]])
+        # each point near its cores, and the lines' points at equal cores apart
+        self.assertEqual([[round(x) for x in line.get_xdata()] for line in lines], [[1, 2, 4], [2, 4], [4]])
+        at_four = [line.get_xdata()[-1] for line in lines]
+        self.assertTrue(all(abs(x - 4) < 0.5 for x in at_four), at_four)
+        self.assertEqual(len(set(at_four)), 3, at_four)
         self.assertEqual(len({line.get_marker() for line in lines}), 3, "a marker of its own for each line")
         self.assertEqual(len({line.get_linestyle() for line in lines}), 3, "a dash of its own for each line")
 

@@ -72,6 +72,7 @@ def lines_of(rows, dimensions):
 # counts at equal cores) stay apart, in grey print too.
 MARKERS = ("o", "s", "^", "D", "v", "P", "X", "<", ">")
 DASHES = ("-", "--", "-.", ":")
+DODGE = 0.15  # cores between the points of neighbouring lines at equal cores
 
 
 def line_style(index):
@@ -92,8 +93,8 @@ def caption(record, when):
 def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec, note):
     """Draws the parallel rows' speed-up over `baseline_name` (whose median is `baseline_msec`)
     against their cores (the team size, or the product of the dimensions' sizes), a line per rank
-    count, with the ideal line and the serial row's level (rows[0], its range shaded), into a PNG at
-    `path`, with `note` under it and in the file's Description.
+    count (drawn a little apart), with the ideal line and the serial row's level (rows[0], its range
+    shaded), into a PNG at `path`, with `note` under it and in the file's Description.
     Returns None when drawn, or the one line that says why not (matplotlib is optional)."""
     try:
         import matplotlib
@@ -117,8 +118,11 @@ def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec, no
                      label=f"{serial.program} ({serial.speedup:.2f})")
         axes.axhspan(baseline_msec / serial.high, baseline_msec / serial.low if serial.low else serial.speedup,
                      color="black", alpha=0.08, linewidth=0)
-    for index, (label, line) in enumerate(lines_of(sized, dimensions)):
-        x = [workers(row.point) for row in line]
+    lines = lines_of(sized, dimensions)
+    for index, (label, line) in enumerate(lines):
+        # several lines are drawn a little apart, so that their bars at equal cores do not hide each other
+        shift = (index - (len(lines) - 1) / 2) * DODGE
+        x = [workers(row.point) + shift for row in line]
         speedup = [row.speedup for row in line]
         # the bars span the speed-ups of the slowest and the fastest run against the same baseline median
         below = [s - baseline_msec / row.high for s, row in zip(speedup, line)]
