@@ -3,6 +3,7 @@ an emulator, and reading its report line."""
 
 import os
 import re
+import signal
 import subprocess
 import unittest
 
@@ -21,12 +22,13 @@ class ProgramCase(unittest.TestCase):
     args = None  # the parsed command line, set by the test script's main
 
     @classmethod
-    def run_program(cls, *command, threads=None, stdout=subprocess.PIPE):
+    def run_program(cls, *command, threads=None, stdout=subprocess.PIPE, preexec_fn=None):
         env = dict(os.environ)
         if threads is not None:
             env["OMP_NUM_THREADS"] = str(threads)
         return subprocess.run(cls.args.emulator + list(command), stdout=stdout,
-                              stderr=subprocess.PIPE, env=env, timeout=600)
+                              stderr=subprocess.PIPE, env=env, timeout=600,
+                              preexec_fn=preexec_fn)
 
     def report(self, run):
         """The pi text of a run that printed exactly one report line and nothing else."""
@@ -36,3 +38,15 @@ class ProgramCase(unittest.TestCase):
         self.assertEqual(run.returncode, 0)
         self.assertEqual(run.stderr, b"")
         return match.group(1)
+
+
+def file_size_limit(size):
+    """A preexec_fn under which no file the program writes grows past size bytes: a write across the
+    limit writes what fits and the next one fails (EFBIG), as on a disk that fills during the
+    write. SIGXFSZ, which would kill the program instead, is ignored, and stays so across exec."""
+    import resource  # POSIX only, as is preexec_fn
+
+    def limit():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+    return limit
