@@ -135,6 +135,10 @@ class Exact(ProgramCase):
 
     @unittest.skipIf(sys.platform == "win32", "needs a POSIX file-size limit")
     def test_a_write_that_fails_half_way_is_a_failure(self):
+        if self.args.emulator:
+            # Every file the emulator writes would be held to the limit too: a Wine server it
+            # started would save the prefix's registry cut short.
+            self.skipTest("the limit would hold for the emulator's own files")
         # 100 bytes take the report line whole and the details or the help in part.
         limit = 100
         for args, what in ((["--details"], "the details"), (["--help"], "the help")):

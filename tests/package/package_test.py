@@ -215,9 +215,9 @@ class Packages(ProgramCase):
                 self.skipTest(f"no {MINGW_COPYRIGHT} to check the Windows notices against")
             with open(MINGW_COPYRIGHT) as file:
                 mingw = file.read()
-            wanted["MinGW-w64 runtime and winpthreads, whole"] = mingw
-            for name, text in licence_texts(mingw).items():
-                wanted[f"MinGW-w64 licence {name}"] = text
+            # Whole: it names the parts that are linked in (mingw-w64-crt, winpthreads) and their
+            # licences.
+            wanted["MinGW-w64 runtime and winpthreads"] = mingw
         found = list(self.folders_with(NOTICES))
         self.assertTrue(found)
         for tree, root, path in found:
