@@ -16,12 +16,11 @@ import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from program_case import REPORT, file_size_limit  # noqa: E402
+from program_case import REPORT, FillingOutput  # noqa: E402
 
 BILLION_SUM = "0x41E7681CC9B2E10A"
 RANK_LINE = re.compile(r"rank (\d+): host (\S+), threads (\d+), "
@@ -167,18 +166,17 @@ class Inputs(ClusterCase):
 
     def test_a_write_that_fails_half_way_is_a_failure(self):
         # 100 bytes take the report line whole and the details or the help in part. Every file
-        # the process writes has the limit, so MPI's own must be few and small: no shared-memory
+        # the process writes has a limit, so MPI's own must be few and small: no shared-memory
         # store for the single process, and no launcher of its own that would pass on the signal
         # the limit raises.
         limited = {"PMIX_MCA_gds": "hash", "OMPI_MCA_btl": "self",
                    "OMPI_MCA_ess_base_forward_signals": "none"}
         for args, what in ((["--details"], "the details"), (["--help"], "the help")):
-            with self.subTest(args=args), tempfile.TemporaryFile() as out:
-                run = self.launch(None, 1, "--intervals", "1000", *args, stdout=out,
-                                  env=limited, preexec_fn=file_size_limit(100))
+            with self.subTest(args=args), FillingOutput(100) as out:
+                run = self.launch(None, 1, "--intervals", "1000", *args, stdout=out.file,
+                                  env=limited, preexec_fn=out.preexec_fn)
                 self.failed_write(run, what)
-                out.seek(0)
-                self.assertEqual(len(out.read()), 100)
+                self.assertEqual(len(out.written()), 100)
 
 
 def children_by_rank(parent):

@@ -11,10 +11,9 @@ import select
 import struct
 import subprocess
 import sys
-import tempfile
 import unittest
 
-from program_case import REPORT, ProgramCase, add_runner_options, file_size_limit
+from program_case import REPORT, FillingOutput, ProgramCase, add_runner_options
 
 DETAIL_NAMES = ["intervals", "threads", "path", "sum", "pi", "error", "one by one"]
 
@@ -140,15 +139,14 @@ class Exact(ProgramCase):
             # started would save the prefix's registry cut short.
             self.skipTest("the limit would hold for the emulator's own files")
         # 100 bytes take the report line whole and the details or the help in part.
-        limit = 100
+        room = 100
         for args, what in ((["--details"], "the details"), (["--help"], "the help")):
-            with self.subTest(args=args), tempfile.TemporaryFile() as out:
+            with self.subTest(args=args), FillingOutput(room) as out:
                 run = self.run_program(self.args.exact, "--intervals", "1000", *args,
-                                       stdout=out, preexec_fn=file_size_limit(limit))
+                                       stdout=out.file, preexec_fn=out.preexec_fn)
                 self.failed_write(run, what)
-                out.seek(0)
-                written = out.read().decode()
-                self.assertEqual(len(written), limit, written)
+                written = out.written().decode()
+                self.assertEqual(len(written), room, written)
                 if what == "the details":
                     self.assertRegex(written, "^" + REPORT + re.escape(self.args.line_end) +
                                      "intervals: 1000")

@@ -5,6 +5,7 @@ import os
 import re
 import signal
 import subprocess
+import tempfile
 import unittest
 
 REPORT = r"The value of PI is  (3\.\d{12}) in (\d+) msec"
@@ -40,13 +41,36 @@ class ProgramCase(unittest.TestCase):
         return match.group(1)
 
 
-def file_size_limit(size):
-    """A preexec_fn under which no file the program writes grows past size bytes: a write across the
-    limit writes what fits and the next one fails (EFBIG), as on a disk that fills during the
-    write. SIGXFSZ, which would kill the program instead, is ignored, and stays so across exec."""
-    import resource  # POSIX only, as is preexec_fn
+class FillingOutput:
+    """A standard output on which a program has room for so many bytes, as on a disk that fills
+    during its write: a write across the edge writes what fits, the next one fails (EFBIG).
 
-    def limit():
+    Every file the process writes is held to one size limit (RLIMIT_FSIZE), so the limit is set
+    well above what the runtimes' own files take (LLVM's OpenMP runtime makes one of 1 KiB), and
+    the output file is filled up to the room before the program starts. SIGXFSZ, which would kill
+    the program instead, is ignored, and stays so across exec. Use as a context manager; pass file
+    and preexec_fn to the run, then read written."""
+
+    LIMIT = 16384
+
+    def __init__(self, room):
+        self.room = room
+        self.file = tempfile.TemporaryFile()
+        self.file.write(b"\0" * (self.LIMIT - room))
+        self.file.flush()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.file.close()
+
+    def preexec_fn(self):
+        import resource  # POSIX only, as is preexec_fn
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
-    return limit
+        resource.setrlimit(resource.RLIMIT_FSIZE, (self.LIMIT, self.LIMIT))
+
+    def written(self):
+        """What the program wrote."""
+        self.file.seek(self.LIMIT - self.room)
+        return self.file.read()
