@@ -34,8 +34,10 @@ MAN_PAGES = ["pi_exact", "pi_cluster"]
 # Debian's records of the code the programs carry, where this machine has them.
 CLI11_COPYRIGHT = "/usr/share/doc/libcli11-dev/copyright"
 MINGW_COPYRIGHT = "/usr/share/doc/mingw-w64-x86-64-dev/copyright"
-# pi_cluster run alone, for its --help: nothing leaves the machine.
-MPI_ENVIRONMENT = {"OMPI_MCA_btl": "self", "OMPI_MCA_oob_tcp_if_include": "lo"}
+# pi_cluster run alone, for its --help: nothing leaves the machine. Under AddressSanitizer, Open MPI
+# leaves allocations of its own at finalize (as tests/cluster/CMakeLists.txt says).
+MPI_ENVIRONMENT = {"OMPI_MCA_btl": "self", "OMPI_MCA_oob_tcp_if_include": "lo",
+                   "ASAN_OPTIONS": "detect_leaks=0"}
 
 
 def files_under(root):
@@ -264,7 +266,7 @@ class Packages(ProgramCase):
             self.skipTest("no man pages on Windows")
         if not shutil.which("man"):
             self.skipTest("no man command (Debian's man-db) on this machine")
-        env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", **MPI_ENVIRONMENT)
+        env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
         for tree, (root, components) in self.trees.items():
             for program in (p for p in MAN_PAGES if p in self.args.programs):
                 page = self.man_path(program)
@@ -278,8 +280,10 @@ class Packages(ProgramCase):
                     text = re.sub(r"\u2010\n\s*", "", rendered.stdout.decode())
                     self.assertRegex(text, rf"NAME\s+{program} - ")
                     self.assertIn(f"pibench {self.args.version}", text)
-                    helped = subprocess.run([os.path.join(root, self.program_path(program)),
-                                             "--help"], capture_output=True, env=env, timeout=120)
+                    helped = subprocess.run(
+                        [os.path.join(root, self.program_path(program)), "--help"],
+                        capture_output=True, timeout=120,
+                        env=dict(env, **(MPI_ENVIRONMENT if program == CLUSTER else {})))
                     self.assertEqual(helped.returncode, 0, helped.stderr)
                     options = set(re.findall(r"(?m)^\s+(?:-\w,)?(--[a-z-]+)",
                                              helped.stdout.decode()))
