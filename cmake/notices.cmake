@@ -7,6 +7,9 @@ set(pibench_copyright ${PROJECT_BINARY_DIR}/package/copyright)
 set(pibench_windows_readme ${PROJECT_BINARY_DIR}/package/README-Windows.txt)
 set(pibench_package_texts ${PROJECT_SOURCE_DIR}/cmake/package)
 
+# Read at configure time: a change to them configures again.
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${pibench_package_texts}/cli11-notice.txt ${PROJECT_SOURCE_DIR}/LICENSE)
 file(READ ${pibench_package_texts}/cli11-notice.txt pibench_cli11_notice)
 set(pibench_notices_text "Third-party notices for pibench ${PROJECT_VERSION}
 
@@ -20,6 +23,8 @@ if(MINGW)
             NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
             DOC "Debian's copyright file of the MinGW-w64 runtime and winpthreads")
   if(PIBENCH_MINGW_COPYRIGHT)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${PIBENCH_MINGW_COPYRIGHT})
     file(READ ${PIBENCH_MINGW_COPYRIGHT} pibench_mingw_copyright)
   else()
     message(WARNING "No copyright file of the MinGW-w64 runtime (Debian's mingw-w64-x86-64-dev): "
