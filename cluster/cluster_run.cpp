@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "cluster/cluster_details.h"
+#include "cluster/cluster_help.h"
 #include "cluster/gather.h"
 #include "cluster/gather_results.h"
 #include "cluster/share.h"
@@ -38,7 +39,7 @@ struct place {
 // Rank 0's verdict on every rank; only rank 0 keeps the text that goes with it.
 parsed_options agreed_verdict(const place& here, const std::vector<std::string>& args) {
   parsed_options parsed;
-  if (here.is_root()) parsed = parse_options(program, args);
+  if (here.is_root()) parsed = parse_options(cluster_help(), args);
   verdict_words words = encode_verdict(parsed);
   MPI_Bcast(words.data(), static_cast<int>(words.size()), MPI_INT64_T, root, here.comm);
   return here.is_root() ? parsed : decode_verdict(words);
@@ -115,11 +116,12 @@ int run(const place& here, const exact_options& options) {
   if (!here.is_root()) return 0;
 
   const double pi = sum.sum * width;
-  const int status = write_report(pi, elapsed_ms(start_tick, end_tick));
+  const int status = write_report(pi, elapsed_ms(start_tick, end_tick), program);
   if (status != 0 || !options.details) return status;
   int all_threads = 0;
   for (const rank_details& rank : ranks) all_threads += rank.threads;
   return write_lines(
+      program, "the details",
       cluster_details_lines({n, all_threads, path, sum.sum, pi, sum.one_by_one}, ranks));
 }
 
@@ -131,7 +133,9 @@ int agree_and_run(const place& here, int thread_level, const std::vector<std::st
   const parsed_options parsed = agreed_verdict(here, args);
   switch (parsed.what) {
     case parsed_options::outcome::help:
-      return here.is_root() ? write_lines(parsed.text) : 0;
+      return here.is_root() ? write_lines(program, "the help", parsed.text) : 0;
+    case parsed_options::outcome::version:
+      return here.is_root() ? write_lines(program, "the version", parsed.text) : 0;
     case parsed_options::outcome::refused:
       if (here.is_root()) std::fprintf(stderr, "%s\n", parsed.text.c_str());
       return 2;

@@ -16,6 +16,18 @@
 namespace pibench {
 namespace {
 
+constexpr char program[] = "pi_exact";
+
+const program_text help_text{
+    program,
+    "Computes pi as the midpoint-rule integral of 4/(1+x^2) over [0, 1] with exactly\n"
+    "the bits of pi_serial's strict left-to-right sum, in independent pieces on every core.",
+    "The team has OMP_NUM_THREADS threads, or one per processor when that is unset;\n"
+    "the bits are the same on any team. A run of more than two seconds shows its\n"
+    "progress on standard error when that is a terminal.\n"
+    "\n"
+    "Exit status: 0 done, 1 the output could not be written, 2 a wrong command line.\n"};
+
 int run(const exact_options& options) {
   const char* path = select_piece_sum();
   const double width = interval_width(options.intervals);
@@ -25,10 +37,11 @@ int run(const exact_options& options) {
   const std::uint32_t end_tick = GetTickCount();
   meter.finish();
   const double pi = run.result.sum * width;
-  const int status = write_report(pi, elapsed_ms(start_tick, end_tick));
+  const int status = write_report(pi, elapsed_ms(start_tick, end_tick), program);
   if (status != 0 || !options.details) return status;
-  return write_lines(details_lines(
-      {options.intervals, run.threads, path, run.result.sum, pi, run.result.one_by_one}));
+  return write_lines(program, "the details",
+                     details_lines({options.intervals, run.threads, path, run.result.sum, pi,
+                                    run.result.one_by_one}));
 }
 
 }  // namespace
@@ -37,10 +50,12 @@ int run(const exact_options& options) {
 extern "C" int wmain(int argc, wchar_t* argv[]) {
   using pibench::parsed_options;
   const parsed_options parsed =
-      pibench::parse_options("pi_exact", pibench::narrow_arguments(argc, argv));
+      pibench::parse_options(pibench::help_text, pibench::narrow_arguments(argc, argv));
   switch (parsed.what) {
     case parsed_options::outcome::help:
-      return pibench::write_lines(parsed.text);
+      return pibench::write_lines(pibench::program, "the help", parsed.text);
+    case parsed_options::outcome::version:
+      return pibench::write_lines(pibench::program, "the version", parsed.text);
     case parsed_options::outcome::refused:
       std::fprintf(stderr, "%s\n", parsed.text.c_str());
       return 2;

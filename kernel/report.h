@@ -19,4 +19,7 @@ constexpr std::uint32_t elapsed_ms(std::uint32_t start_tick, std::uint32_t end_t
 // than passed off as success.
 int write_report(double pi, std::uint32_t elapsed);
 
+// The same, with the line on standard error starting with the program's name instead of "error".
+int write_report(double pi, std::uint32_t elapsed, const char* program);
+
 }  // namespace pibench

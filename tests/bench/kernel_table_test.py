@@ -83,14 +83,16 @@ class KernelTable(unittest.TestCase):
                 self.assertIn(says, done.stderr)
 
     def test_command_lines(self):
-        for args in ([], ["a.json", "b.json"], ["--rounds"]):
+        for args, given in (([], "none"), (["a.json", "b.json"], "'a.json' 'b.json'"),
+                            (["--rounds"], "'--rounds'")):
             with self.subTest(args=args):
                 done = run_script("kernel-table", *args)
                 self.assertEqual(done.returncode, 2)
-                self.assertEqual(done.stderr, "usage: kernel-table SUM_BENCH.json\n")
+                self.assertEqual(done.stderr, f"kernel-table: takes one file, sum_bench's JSON "
+                                              f"report, not {given} (see kernel-table --help)\n")
         done = run_script("kernel-table", "--help")
         self.assertEqual(done.returncode, 0)
-        self.assertTrue(done.stdout.startswith("usage: kernel-table SUM_BENCH.json\n"))
+        self.assertTrue(done.stdout.startswith("usage: kernel-table SUM_BENCH.json | --help | --version\n"))
         done = run_script("kernel-table", os.path.join(self.folder.name, "missing.json"))
         self.assertEqual(done.returncode, 2)
         self.assertIn("cannot read", done.stderr)

@@ -2,7 +2,8 @@
 """Runs pi_cluster as a user would, on this machine: under mpirun with 1 to 4 ranks of 1 to 3
 threads each (oversubscribed, so that it runs on 2 cores too) and as a single process without a
 launcher. Every layout must print pi_serial's bits; bad options must end every rank with status 2
-and one message; a rank killed during a long run must end the whole job.
+and one message; help and version are printed once; output that cannot be written, from the start
+or half way, is status 1; a rank killed during a long run must end the whole job.
 
 The environment must keep the runs on this machine and, as root, let mpirun run (CTest sets both):
 see tests/cluster/CMakeLists.txt. Every run sets OMP_NUM_THREADS and has a time limit.
@@ -19,7 +20,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from program_case import REPORT  # noqa: E402
+from program_case import REPORT, FillingOutput  # noqa: E402
 
 BILLION_SUM = "0x41E7681CC9B2E10A"
 RANK_LINE = re.compile(r"rank (\d+): host (\S+), threads (\d+), "
@@ -56,9 +57,10 @@ class ClusterCase(unittest.TestCase):
     def environment(threads):
         return dict(os.environ, OMP_NUM_THREADS=str(threads))
 
-    def launch(self, ranks, threads, *options, stdout=subprocess.PIPE):
+    def launch(self, ranks, threads, *options, stdout=subprocess.PIPE, env=None, preexec_fn=None):
         return subprocess.run(self.command(ranks, *options), stdout=stdout, stderr=subprocess.PIPE,
-                              env=self.environment(threads), timeout=RUN_LIMIT_S)
+                              env=dict(self.environment(threads), **(env or {})),
+                              timeout=RUN_LIMIT_S, preexec_fn=preexec_fn)
 
     def details(self, run):
         """The 'name: value' fields and the rank lines of a successful --details run."""
@@ -132,20 +134,49 @@ class Inputs(ClusterCase):
                 lines = run.stderr.decode().splitlines()
                 self.assertEqual(len(lines), 1, lines)
                 self.assertTrue(lines[0].startswith("pi_cluster: "), lines)
+                self.assertTrue(lines[0].endswith(" (see pi_cluster --help)"), lines)
 
-    def test_help_is_printed_once(self):
+    def test_help_and_version_are_printed_once(self):
         run = self.launch(2, 1, "--help")
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(run.stderr, b"")
-        self.assertEqual(run.stdout.decode().count("Usage: pi_cluster"), 1, run.stdout)
+        text = run.stdout.decode()
+        self.assertEqual(text.count("Usage: pi_cluster"), 1, text)
+        # Its own: how to launch it, where each rank's threads come from, what a rank line says.
+        for says in ("mpirun -np", "OMP_NUM_THREADS", "--details", "--version",
+                     "rank 1: host "):
+            self.assertIn(says, text)
+        self.assertRegex(text, RANK_LINE)
+        run = self.launch(2, 1, "--version")
+        self.assertEqual((run.returncode, run.stderr), (0, b""))
+        self.assertEqual(run.stdout.decode(), f"pi_cluster (pibench) {self.args.version}\n")
 
-    def test_unwritable_report_is_a_failure(self):
+    def failed_write(self, run, what):
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.stderr.decode(),
+                         f"pi_cluster: {what} could not be written to standard output\n")
+
+    def test_unwritable_output_is_a_failure(self):
         # Alone, rank 0's standard output is the file itself; under mpirun it is the launcher's
         # pipe, and a full disk is the launcher's to see.
-        with open("/dev/full", "wb") as full:
-            run = self.launch(None, 1, "--intervals", "1000", stdout=full)
-        self.assertEqual(run.returncode, 1)
-        self.assertEqual(len(run.stderr.decode().splitlines()), 1, run.stderr)
+        for args, what in ((["--intervals", "1000"], "the report line"),
+                           (["--help"], "the help"), (["--version"], "the version")):
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                self.failed_write(self.launch(None, 1, *args, stdout=full), what)
+
+    def test_a_write_that_fails_half_way_is_a_failure(self):
+        # 100 bytes take the report line whole and the details or the help in part. Every file
+        # the process writes has a limit, so MPI's own must be few and small: no shared-memory
+        # store for the single process, and no launcher of its own that would pass on the signal
+        # the limit raises.
+        limited = {"PMIX_MCA_gds": "hash", "OMPI_MCA_btl": "self",
+                   "OMPI_MCA_ess_base_forward_signals": "none"}
+        for args, what in ((["--details"], "the details"), (["--help"], "the help")):
+            with self.subTest(args=args), FillingOutput(100) as out:
+                run = self.launch(None, 1, "--intervals", "1000", *args, stdout=out.file,
+                                  env=limited, preexec_fn=out.preexec_fn)
+                self.failed_write(run, what)
+                self.assertEqual(len(out.written()), 100)
 
 
 def children_by_rank(parent):
@@ -226,6 +257,8 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True, help="the pi_cluster to run")
     parser.add_argument("--mpirun", default="mpirun", help="the MPI launcher (mpirun)")
+    parser.add_argument("--project-version", dest="version", required=True,
+                        help="the version --version must print")
     ClusterCase.args, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cluster/cluster_help.h"
 #include "cluster/verdict.h"
 #include "exact/options.h"
 
@@ -17,11 +18,12 @@ TEST(Verdict, CarriesEveryOutcomeAndOptionToTheOtherRanks) {
       {"--intervals", "4503599627370496", "--details"},
       {"--intervals", "1"},
       {"--help"},
+      {"--version"},
       {"--intervals", "0"},
       {"--details", "--bogus"},
   };
   for (const auto& args : command_lines) {
-    const parsed_options root = parse_options("pi_cluster", args);
+    const parsed_options root = parse_options(cluster_help(), args);
     const parsed_options other = decode_verdict(encode_verdict(root));
     const std::string shown = ::testing::PrintToString(args);
     EXPECT_EQ(other.what, root.what) << shown;

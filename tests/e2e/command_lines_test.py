@@ -2,23 +2,56 @@
 """A wrong command line, as a new user types one, gets one line on standard error that says what is
 wrong and what is accepted, and status 2, from the programs and scripts that take arguments: the
 trap probe, the baseline loops (where the benchmarks are built) and tools/benchmark's options (refused
-before anything is built)."""
+before anything is installed or built). Every tool answers --help and --version, and does nothing
+else."""
 
 import argparse
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir)
+BASH = shutil.which("bash")
+# Each tool by the words that start it, and the name its --version gives.
+TOOLS = [
+    ([BASH, "tools/benchmark"], "tools/benchmark"),
+    ([BASH, "bench/run"], "tools/benchmark"),
+    ([BASH, "tools/benchmark", "--kernels"], "tools/benchmark"),
+    ([BASH, "tools/benchmark", "--programs"], "compare-programs"),
+    ([BASH, "tools/benchmark", "--cluster"], "compare-cluster"),
+    ([sys.executable, "bench/compare-programs"], "compare-programs"),
+    ([sys.executable, "bench/compare-cluster"], "compare-cluster"),
+    ([sys.executable, "bench/kernel-table"], "kernel-table"),
+    ([BASH, "tools/wine-session"], "tools/wine-session"),
+]
+
+
+def bare_environment(folder):
+    """An environment whose PATH has only what the tools need to read their command lines, so that
+    one that went on to install, build or run anything would fail for want of the command."""
+    for command in ("bash", "dirname", "sed"):
+        os.symlink(shutil.which(command), os.path.join(folder, command))
+    os.symlink(sys.executable, os.path.join(folder, "python3"))
+    return dict(os.environ, PATH=folder)
 OPERATIONS = "divide-by-zero|invalid|overflow|x87-divide-by-zero|underflow|denormal|inexact"
 
 
 class CommandLines(unittest.TestCase):
     args = None  # the parsed command line, set by main
 
-    def refused(self, command, says):
-        done = subprocess.run(command, capture_output=True, text=True, timeout=120)
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.bare = bare_environment(self.folder.name)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def refused(self, command, says, env=None):
+        done = subprocess.run(command, capture_output=True, text=True, timeout=120, env=env,
+                              cwd=ROOT)
         self.assertEqual(done.returncode, 2, done.stderr)
         self.assertEqual(done.stdout, "")
         self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
@@ -53,26 +86,48 @@ class CommandLines(unittest.TestCase):
                 self.refused([program, *args], says)
 
     def test_benchmark_options(self):
-        run = ["bash", os.path.join(ROOT, "bench", "run")]
+        run = [BASH, os.path.join(ROOT, "bench", "run")]
+        benchmark = [BASH, os.path.join(ROOT, "tools", "benchmark")]
         cases = [
-            (["--kernels", "--rounds", "1"], "--rounds must be a whole number of at least 3"),
-            (["--kernels", "--rounds"], "--rounds needs a number"),
-            (["--kernels", "--cpu", "3"], "--kernels takes only --rounds N, not '--cpu'"),
-            (["--kernel"], "unknown option '--kernel'; the options are --kernels [--rounds N], --programs"),
+            (run + ["--kernels", "--rounds", "1"], "--rounds must be a whole number of at least 3"),
+            (run + ["--kernels", "--rounds"], "--rounds needs a number"),
+            (run + ["--kernels", "--cpu", "3"], "--kernels takes only --rounds N, not '--cpu'"),
+            (run + ["--kernel"], "unknown option '--kernel'; the options are --kernels [--rounds N], --programs"),
+            (run + ["--programs", "--rounds", "2"],
+             "compare-programs: argument --rounds: must be a whole number of at least 3"),
+            (benchmark + ["--cluster", "--intervals", "0"],
+             "compare-cluster: argument --intervals: must be a whole number from 1 to 2^52 = "
+             "4503599627370496, not '0' (see compare-cluster --help)"),
+            (benchmark + ["--cluster", "--intervals", "4503599627370497"], "not '4503599627370497'"),
+            (benchmark + ["--cluster", "--intervals", "1e9"], "not '1e9'"),
         ]
-        for args, says in cases:
-            with self.subTest(args=args):
-                self.refused(run + args, says)
-        done = subprocess.run(["bash", os.path.join(ROOT, "tools", "benchmark"), "--help"],
-                              capture_output=True, text=True, timeout=120)
-        self.assertEqual(done.returncode, 0)
-        for option in ("--kernels", "--programs", "--rounds", "--cpu", "--only"):
+        for command, says in cases:
+            with self.subTest(args=command[2:]):
+                self.refused(command, says, env=self.bare)
+
+    def test_every_tool_answers_help_and_version_and_does_nothing_else(self):
+        for command, name in TOOLS:
+            with self.subTest(tool=command[1:]):
+                shown = subprocess.run(command + ["--help"], capture_output=True, text=True,
+                                       timeout=120, env=self.bare, cwd=ROOT)
+                self.assertEqual((shown.returncode, shown.stderr), (0, ""))
+                self.assertIn("usage: ", shown.stdout)
+                self.assertIn("--version", shown.stdout)
+                shown = subprocess.run(command + ["--version"], capture_output=True, text=True,
+                                       timeout=120, env=self.bare, cwd=ROOT)
+                self.assertEqual((shown.returncode, shown.stderr), (0, ""))
+                self.assertEqual(shown.stdout, f"{name} (pibench) {self.args.version}\n")
+        done = subprocess.run([BASH, "tools/benchmark", "--help"], capture_output=True, text=True,
+                              timeout=120, env=self.bare, cwd=ROOT)
+        for option in ("--kernels", "--programs", "--rounds", "--cpu", "--only", "--cluster"):
             self.assertIn(option, done.stdout)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--trap-probe", required=True)
+    parser.add_argument("--project-version", dest="version", required=True,
+                        help="the version every tool's --version must print")
     parser.add_argument("--baseline-serial")
     parser.add_argument("--baseline-parallel")
     CommandLines.args, rest = parser.parse_known_args()

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs pi_exact as a process: its report line and details, against a strict loop written here;
-the bad command lines it refuses; an unwritable report; and the progress line, drawn on a terminal
-only."""
+the bad command lines it refuses; its help and version; output that cannot be written, from the
+start or half way; and the progress line, drawn on a terminal only."""
 
 import argparse
 import os
@@ -13,7 +13,7 @@ import subprocess
 import sys
 import unittest
 
-from program_case import REPORT, ProgramCase, add_runner_options
+from program_case import REPORT, FillingOutput, ProgramCase, add_runner_options
 
 DETAIL_NAMES = ["intervals", "threads", "path", "sum", "pi", "error", "one by one"]
 
@@ -73,44 +73,83 @@ class Exact(ProgramCase):
                 self.assertEqual(fields["intervals"], str(n))
 
     def test_bad_command_lines_are_refused(self):
-        cases = [("zero", ["--intervals", "0"], "0"),
-                 ("negative", ["--intervals", "-5"], "-5"),
-                 ("above 2^52", ["--intervals", "4503599627370497"], "4503599627370497"),
-                 ("far above", ["--intervals", "99999999999999999999"], "99999999999999999999"),
-                 ("not whole", ["--intervals", "2.5"], "2.5"),
-                 ("exponent", ["--intervals", "1e9"], "1e9"),
-                 ("trailing junk", ["--intervals", "100x"], "100x"),
-                 ("empty", ["--intervals", ""], "--intervals"),
-                 ("missing value", ["--intervals"], "--intervals"),
-                 ("unknown option", ["--fast"], "--fast"),
-                 ("stray argument", ["1000"], "1000")]
-        for name, args, named in cases:
+        must = "--intervals: must be a whole number from 1 to 2^52 = 4503599627370496, not "
+        cases = [("zero", ["--intervals", "0"], must + "'0'"),
+                 ("negative", ["--intervals", "-5"], must + "'-5'"),
+                 ("above 2^52", ["--intervals", "4503599627370497"], must + "'4503599627370497'"),
+                 ("far above", ["--intervals", "99999999999999999999"],
+                  must + "'99999999999999999999'"),
+                 ("not whole", ["--intervals", "2.5"], must + "'2.5'"),
+                 ("exponent", ["--intervals", "1e9"], must + "'1e9'"),
+                 ("trailing junk", ["--intervals", "100x"], must + "'100x'"),
+                 ("empty", ["--intervals", ""], must + "''"),
+                 ("missing value", ["--intervals"], "--intervals: needs a value N"),
+                 ("repeated", ["--intervals", "5", "--intervals", "6"],
+                  "--intervals: given more than once"),
+                 ("unknown option", ["--fast"], "--fast: unknown option"),
+                 ("unknown among words", ["1", "--fast", "2"], "--fast: unknown option"),
+                 ("stray argument", ["1000"], "not expected: 1000"),
+                 ("stray arguments, in their order", ["a", "b", "c"], "not expected: a b c")]
+        for name, args, problem in cases:
             with self.subTest(name):
                 run = self.run_program(self.args.exact, *args)
                 self.assertEqual(run.returncode, 2)
                 self.assertEqual(run.stdout, b"")
-                lines = run.stderr.decode().splitlines()
-                self.assertEqual(len(lines), 1, lines)
-                self.assertIn(named, lines[0])
+                self.assertEqual(run.stderr.decode(),
+                                 f"pi_exact: {problem} (see pi_exact --help){self.args.line_end}")
 
-    def test_help_lists_the_options(self):
+    def test_help_and_version(self):
         run = self.run_program(self.args.exact, "--help")
         self.assertEqual((run.returncode, run.stderr), (0, b""))
-        for option in ("--intervals", "--details", "--help"):
-            self.assertIn(option, run.stdout.decode())
+        help_text = run.stdout.decode()
+        for option in ("--intervals", "--details", "--help", "--version", "OMP_NUM_THREADS",
+                       "Exit status"):
+            self.assertIn(option, help_text)
+        self.assertEqual(self.run_program(self.args.exact, "-h").stdout.decode(), help_text)
+        # Help wins over any other word, as a user asking for it expects.
+        self.assertEqual(self.run_program(self.args.exact, "--fast", "--help").stdout.decode(),
+                         help_text)
+        run = self.run_program(self.args.exact, "--version")
+        self.assertEqual((run.returncode, run.stderr), (0, b""))
+        self.assertEqual(run.stdout.decode(),
+                         f"pi_exact (pibench) {self.args.version}{self.args.line_end}")
 
-    def test_unwritable_report_is_a_failure(self):
+    def failed_write(self, run, what):
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.stderr.decode(), f"pi_exact: {what} could not be written to standard "
+                                              f"output{self.args.line_end}")
+
+    def test_unwritable_output_is_a_failure(self):
         cases = [("read-only file", lambda: open(os.path.abspath(__file__), "rb"))]
         if not self.args.no_dev_full:
             cases.append(("full device", lambda: open("/dev/full", "wb")))
         for case, open_stdout in cases:
-            for args in ([], ["--details"]):
+            for args, what in (([], "the report line"), (["--details"], "the report line"),
+                               (["--help"], "the help"), (["--version"], "the version")):
                 with self.subTest(stdout=case, args=args):
                     with open_stdout() as stdout:
                         run = self.run_program(self.args.exact, "--intervals", "1000", *args,
                                                stdout=stdout)
-                    self.assertEqual(run.returncode, 1)
-                    self.assertEqual(len(run.stderr.decode().splitlines()), 1, run.stderr)
+                    self.failed_write(run, what)
+
+    @unittest.skipIf(sys.platform == "win32", "needs a POSIX file-size limit")
+    def test_a_write_that_fails_half_way_is_a_failure(self):
+        if self.args.emulator:
+            # Every file the emulator writes would be held to the limit too: a Wine server it
+            # started would save the prefix's registry cut short.
+            self.skipTest("the limit would hold for the emulator's own files")
+        # 100 bytes take the report line whole and the details or the help in part.
+        room = 100
+        for args, what in ((["--details"], "the details"), (["--help"], "the help")):
+            with self.subTest(args=args), FillingOutput(room) as out:
+                run = self.run_program(self.args.exact, "--intervals", "1000", *args,
+                                       stdout=out.file, preexec_fn=out.preexec_fn)
+                self.failed_write(run, what)
+                written = out.written().decode()
+                self.assertEqual(len(written), room, written)
+                if what == "the details":
+                    self.assertRegex(written, "^" + REPORT + re.escape(self.args.line_end) +
+                                     "intervals: 1000")
 
     # A run of a few seconds on one thread: 2^33 terms.
     LONG = ["--intervals", str(2 ** 33)]
@@ -153,6 +192,8 @@ class Exact(ProgramCase):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--exact", required=True)
+    parser.add_argument("--project-version", dest="version", required=True,
+                        help="the version --version must print")
     add_runner_options(parser)
     parser.add_argument("--no-dev-full", action="store_true",
                         help="skip the /dev/full case (see programs_test.py)")

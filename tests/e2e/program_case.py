@@ -3,7 +3,9 @@ an emulator, and reading its report line."""
 
 import os
 import re
+import signal
 import subprocess
+import tempfile
 import unittest
 
 REPORT = r"The value of PI is  (3\.\d{12}) in (\d+) msec"
@@ -21,12 +23,13 @@ class ProgramCase(unittest.TestCase):
     args = None  # the parsed command line, set by the test script's main
 
     @classmethod
-    def run_program(cls, *command, threads=None, stdout=subprocess.PIPE):
+    def run_program(cls, *command, threads=None, stdout=subprocess.PIPE, preexec_fn=None):
         env = dict(os.environ)
         if threads is not None:
             env["OMP_NUM_THREADS"] = str(threads)
         return subprocess.run(cls.args.emulator + list(command), stdout=stdout,
-                              stderr=subprocess.PIPE, env=env, timeout=600)
+                              stderr=subprocess.PIPE, env=env, timeout=600,
+                              preexec_fn=preexec_fn)
 
     def report(self, run):
         """The pi text of a run that printed exactly one report line and nothing else."""
@@ -36,3 +39,38 @@ class ProgramCase(unittest.TestCase):
         self.assertEqual(run.returncode, 0)
         self.assertEqual(run.stderr, b"")
         return match.group(1)
+
+
+class FillingOutput:
+    """A standard output on which a program has room for so many bytes, as on a disk that fills
+    during its write: a write across the edge writes what fits, the next one fails (EFBIG).
+
+    Every file the process writes is held to one size limit (RLIMIT_FSIZE), so the limit is set
+    well above what the runtimes' own files take (LLVM's OpenMP runtime makes one of 1 KiB), and
+    the output file is filled up to the room before the program starts. SIGXFSZ, which would kill
+    the program instead, is ignored, and stays so across exec. Use as a context manager; pass file
+    and preexec_fn to the run, then read written."""
+
+    LIMIT = 16384
+
+    def __init__(self, room):
+        self.room = room
+        self.file = tempfile.TemporaryFile()
+        self.file.write(b"\0" * (self.LIMIT - room))
+        self.file.flush()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.file.close()
+
+    def preexec_fn(self):
+        import resource  # POSIX only, as is preexec_fn
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (self.LIMIT, self.LIMIT))
+
+    def written(self):
+        """What the program wrote."""
+        self.file.seek(self.LIMIT - self.room)
+        return self.file.read()

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Makes the packages of a build with cpack, into a folder of the test's own, and checks them as a
 user gets them: each, and the tree `cmake --install` makes, holds exactly the shipped programs the
-build has, the README and the licence; unpacked (the .deb with dpkg-deb -x, never installed on
-this machine), pi_serial and pi_exact print their report lines; the .deb depends on the OpenMP
-runtime that its programs link."""
+build has and what goes with them (the README with the docs it links to, the licence, the
+third-party notices; man pages and Debian's copyright file on Linux, a text on running console
+programs in the Windows .zip); unpacked (the .deb packages with dpkg-deb -x, never installed on
+this machine), pi_serial and pi_exact print their report lines and the man pages render; each .deb
+says what it holds and depends on what its programs link: the OpenMP runtime, and Open MPI for
+pibench-cluster alone."""
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -18,10 +22,22 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
 from program_case import ProgramCase, add_runner_options  # noqa: E402
 
-DOCUMENTS = ["README.md", "LICENSE"]
+# Copied from the source tree byte for byte, beside the programs' documents.
+SOURCE_DOCUMENTS = ["README.md", "LICENSE"]
+NOTICES = "THIRD-PARTY-NOTICES.txt"
+WINDOWS_TEXT = "README-Windows.txt"
 # Run from every unpacked tree that has them. The other programs are run from the build tree by
 # the end-to-end tests; here it is enough that the packaged copies start and compute.
 RUN = ["pi_serial", "pi_exact"]
+CLUSTER = "pi_cluster"
+MAN_PAGES = ["pi_exact", "pi_cluster"]
+# Debian's records of the code the programs carry, where this machine has them.
+CLI11_COPYRIGHT = "/usr/share/doc/libcli11-dev/copyright"
+MINGW_COPYRIGHT = "/usr/share/doc/mingw-w64-x86-64-dev/copyright"
+# pi_cluster run alone, for its --help: nothing leaves the machine. Under AddressSanitizer, Open MPI
+# leaves allocations of its own at finalize (as tests/cluster/CMakeLists.txt says).
+MPI_ENVIRONMENT = {"OMPI_MCA_btl": "self", "OMPI_MCA_oob_tcp_if_include": "lo",
+                   "ASAN_OPTIONS": "detect_leaks=0"}
 
 
 def files_under(root):
@@ -33,22 +49,55 @@ def files_under(root):
     return found
 
 
-def checked_run(command):
-    run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+def checked_run(command, env=None):
+    run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
     if run.returncode != 0:
         raise AssertionError(f"{' '.join(command)}: status {run.returncode}\n"
                              f"{run.stdout.decode(errors='replace')}")
     return run.stdout.decode()
 
 
+def plain(text):
+    """A licence text with its layout taken out: the words, one space between them."""
+    return " ".join(text.split())
+
+
+def dep5_paragraphs(text):
+    """The paragraphs of a Debian copyright file, each a dict of its fields; a field's value is
+    its first line and its continuation lines, un-indented, with " ." as an empty line."""
+    paragraphs = []
+    for block in re.split(r"\n\s*\n(?=\S)", text.strip()):
+        fields, name = {}, None
+        for line in block.splitlines():
+            if line.startswith((" ", "\t")) and name:
+                fields[name] += "\n" + ("" if line.strip() == "." else line[1:])
+            else:
+                name, _, value = line.partition(":")
+                fields[name] = value.strip()
+        paragraphs.append(fields)
+    return paragraphs
+
+
+def licence_texts(copyright_text):
+    """{licence name: its text} from the paragraphs of a Debian copyright file that hold one."""
+    texts = {}
+    for paragraph in dep5_paragraphs(copyright_text):
+        name, _, body = paragraph.get("License", "").partition("\n")
+        if body.strip():
+            texts[name] = body
+    return texts
+
+
 class Packages(ProgramCase):
-    """One tree per way a user gets the programs: name -> (root, program folder, document folder),
-    the folders relative to the root."""
+    """One tree per way a user gets the programs: name -> (root, components), the components of
+    cmake/install.cmake it holds."""
     trees = {}
 
     @classmethod
     def setUpClass(cls):
         a = cls.args
+        cls.windows = a.system == "Windows"
+        cls.cluster = CLUSTER in a.programs
         cls.work = tempfile.mkdtemp(prefix="pibench-packages-")
         out = os.path.join(cls.work, "packages")
         checked_run([a.cpack, "--config", os.path.join(a.build, "CPackConfig.cmake"), "-B", out])
@@ -56,79 +105,274 @@ class Packages(ProgramCase):
 
         install = os.path.join(cls.work, "install")
         checked_run([a.cmake, "--install", a.build, "--prefix", install])
-        if a.system == "Windows":
+        everything = {"programs", "cluster"}
+        cls.trees["install"] = (install, everything)
+        if cls.windows:
             top = f"pibench-{a.version}-windows-x86_64"
             cls.expected_packages = {top + ".zip"}
-            cls.trees["install"] = (install, ".", ".")
             if top + ".zip" in cls.made:
                 with zipfile.ZipFile(os.path.join(out, top + ".zip")) as archive:
                     archive.extractall(os.path.join(cls.work, "zip"))
-                cls.trees["zip"] = (os.path.join(cls.work, "zip", top), ".", ".")
-        else:
-            top = f"pibench-{a.version}-linux-x86_64"
-            cls.deb = os.path.join(out, f"pibench_{a.version}_amd64.deb")
-            cls.expected_packages = {top + ".tar.gz", os.path.basename(cls.deb)}
-            unix = ("bin", "share/doc/pibench")
-            cls.trees["install"] = (install,) + unix
-            if top + ".tar.gz" in cls.made:
-                with tarfile.open(os.path.join(out, top + ".tar.gz")) as archive:
-                    archive.extractall(os.path.join(cls.work, "tgz"))
-                cls.trees["tar.gz"] = (os.path.join(cls.work, "tgz", top),) + unix
-            if os.path.basename(cls.deb) in cls.made:
-                checked_run(["dpkg-deb", "-x", cls.deb, os.path.join(cls.work, "deb")])
-                cls.trees["deb"] = (os.path.join(cls.work, "deb", "usr"),) + unix
+                cls.trees["zip"] = (os.path.join(cls.work, "zip", top), everything)
+            return
+        top = f"pibench-{a.version}-linux-x86_64"
+        cls.debs = {"programs": os.path.join(out, f"pibench_{a.version}_amd64.deb")}
+        if cls.cluster:
+            cls.debs["cluster"] = os.path.join(out, f"pibench-cluster_{a.version}_amd64.deb")
+        cls.expected_packages = {top + ".tar.gz"} | {os.path.basename(d) for d in cls.debs.values()}
+        if top + ".tar.gz" in cls.made:
+            with tarfile.open(os.path.join(out, top + ".tar.gz")) as archive:
+                archive.extractall(os.path.join(cls.work, "tgz"))
+            cls.trees["tar.gz"] = (os.path.join(cls.work, "tgz", top), everything)
+        for component, deb in cls.debs.items():
+            if os.path.basename(deb) in cls.made:
+                unpacked = os.path.join(cls.work, "deb-" + component)
+                checked_run(["dpkg-deb", "-x", deb, unpacked])
+                cls.trees[os.path.basename(deb)] = (os.path.join(unpacked, "usr"), {component})
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.work, ignore_errors=True)
 
-    def program_file(self, name):
-        return name + (".exe" if self.args.system == "Windows" else "")
+    # Where things are in a tree.
+    def program_path(self, name):
+        return name + ".exe" if self.windows else "bin/" + name
+
+    def doc_folder(self, component="programs"):
+        if self.windows:
+            return "."
+        return "share/doc/pibench" + ("-cluster" if component == "cluster" else "")
+
+    def doc_path(self, name, component="programs"):
+        return os.path.normpath(os.path.join(self.doc_folder(component), name)).replace(os.sep, "/")
+
+    def man_path(self, program):
+        return f"share/man/man1/{program}.1.gz"
+
+    def source_docs(self):
+        return sorted("docs/" + name for name in files_under(os.path.join(self.args.source, "docs")))
+
+    def expected_files(self, components):
+        expected = set()
+        for program in self.args.programs:
+            component = "cluster" if program == CLUSTER else "programs"
+            if component in components:
+                expected.add(self.program_path(program))
+                if not self.windows and program in MAN_PAGES:
+                    expected.add(self.man_path(program))
+        if "programs" in components:
+            names = SOURCE_DOCUMENTS + self.source_docs() + [NOTICES]
+            names.append(WINDOWS_TEXT if self.windows else "copyright")
+            expected |= {self.doc_path(name) for name in names}
+        if "cluster" in components and self.cluster:
+            expected |= {self.doc_path(name, "cluster") for name in ("copyright", NOTICES)}
+        return expected
+
+    def read(self, root, path):
+        with open(os.path.join(root, path), "rb") as file:
+            return file.read().decode()
+
+    def folders_with(self, name):
+        """(tree, root, path) of every copy of a document of that name in the trees."""
+        for tree, (root, components) in self.trees.items():
+            for component in ("programs", "cluster"):
+                path = self.doc_path(name, component)
+                if path in self.expected_files(components):
+                    yield tree, root, path
 
     def test_packages_are_named_for_the_version_and_the_architecture(self):
         self.assertEqual(self.made, self.expected_packages)
 
-    def test_each_tree_holds_exactly_the_shipped_programs_and_the_documents(self):
-        for tree, (root, programs, documents) in self.trees.items():
+    def test_each_tree_holds_exactly_its_programs_and_documents(self):
+        for tree, (root, components) in self.trees.items():
             with self.subTest(tree=tree):
-                expected = {os.path.normpath(os.path.join(programs, self.program_file(p)))
-                            for p in self.args.programs}
-                expected |= {os.path.normpath(os.path.join(documents, d)) for d in DOCUMENTS}
+                expected = self.expected_files(components)
                 self.assertEqual(files_under(root), expected)
-                for document in DOCUMENTS:
-                    with open(os.path.join(root, documents, document), "rb") as packaged, \
-                            open(os.path.join(self.args.source, document), "rb") as source:
-                        self.assertEqual(packaged.read(), source.read(), document)
+                for document in SOURCE_DOCUMENTS + self.source_docs():
+                    path = self.doc_path(document)
+                    if path in expected:
+                        with open(os.path.join(root, path), "rb") as packaged, \
+                                open(os.path.join(self.args.source, document), "rb") as source:
+                            self.assertEqual(packaged.read(), source.read(), document)
 
     def test_unpacked_programs_print_their_report_lines(self):
-        for tree, (root, programs, _) in self.trees.items():
+        for tree, (root, components) in self.trees.items():
             for program in (p for p in RUN if p in self.args.programs):
                 with self.subTest(tree=tree, program=program):
-                    run = self.run_program(os.path.join(root, programs, self.program_file(program)))
+                    if self.program_path(program) not in self.expected_files(components):
+                        continue
+                    run = self.run_program(os.path.join(root, self.program_path(program)))
                     self.assertEqual(self.report(run), "3.141592653590")
 
-    def test_deb_depends_on_the_openmp_runtime_its_programs_link(self):
-        if self.args.system == "Windows":
-            self.skipTest("the Windows programs carry their OpenMP runtime inside")
-        fields = checked_run(["dpkg-deb", "--field", self.deb, "Package", "Version",
-                              "Architecture", "Depends"])
-        control = dict(line.split(": ", 1) for line in fields.splitlines())
-        self.assertEqual((control["Package"], control["Version"], control["Architecture"]),
-                         ("pibench", self.args.version, "amd64"))
-        depends = {alternative.split()[0] for entry in control.get("Depends", "").split(",")
-                   for alternative in entry.split("|") if alternative.strip()}
+    def test_notices_carry_the_licences_of_the_code_linked_in(self):
+        with open(os.path.join(self.args.source, "cmake", "package", "cli11-notice.txt")) as file:
+            cli11 = file.read()
+        wanted = {"CLI11": cli11}
+        # The texts as Debian records them, where this machine has the packages.
+        if os.path.exists(CLI11_COPYRIGHT):
+            with open(CLI11_COPYRIGHT) as file:
+                wanted["CLI11 as Debian records it"] = licence_texts(file.read())["BSD-3-clause"]
+        if self.windows:
+            if not os.path.exists(MINGW_COPYRIGHT):
+                self.skipTest(f"no {MINGW_COPYRIGHT} to check the Windows notices against")
+            with open(MINGW_COPYRIGHT) as file:
+                mingw = file.read()
+            # Whole: it names the parts that are linked in (mingw-w64-crt, winpthreads) and their
+            # licences.
+            wanted["MinGW-w64 runtime and winpthreads"] = mingw
+        found = list(self.folders_with(NOTICES))
+        self.assertTrue(found)
+        for tree, root, path in found:
+            text = self.read(root, path)
+            for name, licence in wanted.items():
+                with self.subTest(tree=tree, path=path, licence=name):
+                    self.assertIn(plain(licence), plain(text))
+            if self.windows:
+                self.assertNotRegex(text, "[^\r]\n", "Windows line ends")
+            else:
+                self.assertNotIn("mingw", text.lower())
 
-        # The runtime the packaged pi_parallel needs, by its soname, and the package that has it.
-        root, programs, _ = self.trees["deb"]
-        dynamic = checked_run(["readelf", "--dynamic", os.path.join(root, programs, "pi_parallel")])
+    def test_debian_copyright_file(self):
+        if self.windows:
+            self.skipTest("a Linux packages' file")
+        with open(os.path.join(self.args.source, "LICENSE")) as file:
+            licence = file.read()
+        holders = re.search(r"Copyright \(c\) (.+)", licence).group(1)
+        for tree, root, path in self.folders_with("copyright"):
+            with self.subTest(tree=tree, path=path):
+                text = self.read(root, path)
+                paragraphs = dep5_paragraphs(text)
+                self.assertEqual(paragraphs[0]["Format"],
+                                 "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+                files = {p["Files"]: p for p in paragraphs if "Files" in p}
+                self.assertEqual(set(files), {"*", "CLI/*"})
+                own = files["*"]
+                self.assertEqual(own["Copyright"], holders)
+                name, _, body = own["License"].partition("\n")
+                self.assertEqual(name, "Expat")
+                self.assertIn(plain(body), plain(licence))
+                self.assertIn("Permission is hereby granted", body)
+                name, _, body = files["CLI/*"]["License"].partition("\n")
+                self.assertEqual(name, "BSD-3-clause")
+                self.assertIn("University of Cincinnati", files["CLI/*"]["Copyright"])
+                self.assertIn("Neither the name of the University", body)
+                if os.path.exists(CLI11_COPYRIGHT):
+                    with open(CLI11_COPYRIGHT) as file:
+                        debian = licence_texts(file.read())["BSD-3-clause"]
+                    self.assertEqual(plain(body), plain(debian))
+
+    def test_man_pages_render_with_every_option_and_the_version(self):
+        if self.windows:
+            self.skipTest("no man pages on Windows")
+        if not shutil.which("man"):
+            self.skipTest("no man command (Debian's man-db) on this machine")
+        env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
+        for tree, (root, components) in self.trees.items():
+            for program in (p for p in MAN_PAGES if p in self.args.programs):
+                page = self.man_path(program)
+                if page not in self.expected_files(components):
+                    continue
+                with self.subTest(tree=tree, page=page):
+                    rendered = subprocess.run(["man", "--warnings", "-l", os.path.join(root, page)],
+                                              capture_output=True, env=env, timeout=120)
+                    self.assertEqual((rendered.returncode, rendered.stderr), (0, b""))
+                    # Words the renderer broke at the end of a line, made whole again.
+                    text = re.sub(r"\u2010\n\s*", "", rendered.stdout.decode())
+                    self.assertRegex(text, rf"NAME\s+{program} - ")
+                    self.assertIn(f"pibench {self.args.version}", text)
+                    helped = subprocess.run(
+                        [os.path.join(root, self.program_path(program)), "--help"],
+                        capture_output=True, timeout=120,
+                        env=dict(env, **(MPI_ENVIRONMENT if program == CLUSTER else {})))
+                    self.assertEqual(helped.returncode, 0, helped.stderr)
+                    options = set(re.findall(r"(?m)^\s+(?:-\w,)?(--[a-z-]+)",
+                                             helped.stdout.decode()))
+                    self.assertIn("--intervals", options)
+                    for option in options:
+                        self.assertIn(option, text)
+
+    def test_windows_text_says_how_to_run_each_program(self):
+        if not self.windows:
+            self.skipTest("the .zip's text")
+        for tree, root, path in self.folders_with(WINDOWS_TEXT):
+            with self.subTest(tree=tree):
+                text = self.read(root, path)
+                self.assertNotRegex(text, "[^\r]\n", "Windows line ends")
+                self.assertIn(f"pibench {self.args.version}", text)
+                for words in ("console window", "double-click", "Command Prompt"):
+                    self.assertIn(words, text)
+                for program in self.args.programs:
+                    self.assertIn(f"{program}.exe", text)
+
+    def control(self, component):
+        fields = checked_run(["dpkg-deb", "--field", self.debs[component], "Package", "Version",
+                              "Architecture", "Depends", "Suggests", "Description"])
+        control, name = {}, None
+        for line in fields.splitlines():
+            if line.startswith(" ") and name:
+                control[name] += "\n" + line[1:]
+            else:
+                name, _, value = line.partition(": ")
+                control[name] = value
+        return control
+
+    def dependencies(self, control):
+        return {alternative.split()[0] for entry in control.get("Depends", "").split(",")
+                for alternative in entry.split("|") if alternative.strip()}
+
+    def owners_of_needed(self, component, program, word):
+        """The packages that have the libraries of the packaged program whose sonames hold word."""
+        root, _ = self.trees[os.path.basename(self.debs[component])]
+        dynamic = checked_run(["readelf", "--dynamic", os.path.join(root, "bin", program)])
         needed = [line.split("[", 1)[1].rstrip("]") for line in dynamic.splitlines()
                   if "(NEEDED)" in line]
-        runtimes = [soname for soname in needed if "omp" in soname]
-        self.assertEqual(len(runtimes), 1, f"pi_parallel needs {needed}")
-        owners = {line.split(":", 1)[0] for line in
-                  checked_run(["dpkg-query", "--search", "*/" + runtimes[0]]).splitlines()}
-        self.assertTrue(owners & depends,
-                        f"Depends: {control.get('Depends')}; {runtimes[0]} comes with {owners}")
+        sonames = [soname for soname in needed if word in soname]
+        self.assertTrue(sonames, f"{program} needs {needed}")
+        return {soname: {line.split(":", 1)[0] for line in
+                         checked_run(["dpkg-query", "--search", "*/" + soname]).splitlines()}
+                for soname in sonames}
+
+    def test_debs_depend_on_the_runtimes_their_programs_link(self):
+        if self.windows:
+            self.skipTest("the Windows programs carry their OpenMP runtime inside")
+        control = self.control("programs")
+        self.assertEqual((control["Package"], control["Version"], control["Architecture"]),
+                         ("pibench", self.args.version, "amd64"))
+        depends = self.dependencies(control)
+        (soname, owners), = self.owners_of_needed("programs", "pi_parallel", "omp").items()
+        self.assertTrue(owners & depends, f"Depends: {control.get('Depends')}; {soname} comes with "
+                                          f"{owners}")
+        self.assertNotIn("mpi", control.get("Depends", ""))
+        if not self.cluster:
+            return
+        control = self.control("cluster")
+        self.assertEqual((control["Package"], control["Version"], control["Architecture"]),
+                         ("pibench-cluster", self.args.version, "amd64"))
+        self.assertEqual(control.get("Suggests"), "openmpi-bin")
+        depends = self.dependencies(control)
+        for soname, owners in self.owners_of_needed("cluster", CLUSTER, "mpi").items():
+            self.assertTrue(owners & depends, f"Depends: {control.get('Depends')}; {soname} comes "
+                                              f"with {owners}")
+
+    def test_deb_descriptions_say_what_is_inside(self):
+        if self.windows:
+            self.skipTest("a .deb's field")
+        inside = {"programs": [p for p in self.args.programs if p != CLUSTER],
+                  "cluster": [CLUSTER] if self.cluster else []}
+        summaries = set()
+        for component, programs in inside.items():
+            if component not in self.debs:
+                continue
+            with self.subTest(package=os.path.basename(self.debs[component])):
+                summary, _, body = self.control(component)["Description"].partition("\n")
+                summaries.add(summary)
+                self.assertNotIn("built using CMake", summary)
+                for program in programs:
+                    self.assertIn(program, body)
+        if self.cluster:
+            self.assertEqual(len(summaries), 2, summaries)
+            self.assertIn("pibench-cluster", self.control("programs")["Description"])
+            self.assertIn("mpirun", self.control("cluster")["Description"])
 
 
 def main():

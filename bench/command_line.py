@@ -1,0 +1,49 @@
+"""What the benchmark scripts' command lines share: a wrong one is refused with one line that names
+the script and points to its --help, and status 2; --version prints the project's version. A script
+that bench/run starts after building is asked first, with --check-options, whether its command line
+is good, so that a typing error is refused before the build."""
+
+import argparse
+import os
+import re
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+COMMAND_LINE = 2
+
+
+def project_version():
+    """The VERSION of the project() call in CMakeLists.txt, the project's one statement of it."""
+    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as file:
+        return re.search(r"project\(\s*pibench\s+VERSION\s+(\S+)", file.read()).group(1)
+
+
+def version_line(prog):
+    return f"{prog} (pibench) {project_version()}"
+
+
+class Parser(argparse.ArgumentParser):
+    def __init__(self, **kwargs):
+        super().__init__(allow_abbrev=False, formatter_class=argparse.RawDescriptionHelpFormatter,
+                         **kwargs)
+        self.add_argument("--version", action="version", version=version_line(self.prog),
+                          help="print the version and exit")
+        self.add_argument("--check-options", action="store_true", help=argparse.SUPPRESS)
+
+    def error(self, message):
+        self.exit(COMMAND_LINE, f"{self.prog}: {message} (see {self.prog} --help)\n")
+
+    def parse_args(self, args=None, namespace=None):
+        parsed = super().parse_args(args, namespace)
+        if parsed.check_options:
+            self.exit(0)
+        return parsed
+
+
+def whole_number(low, high, name):
+    """An argparse type: a whole number from low to high, named in the refusal (say '2^52')."""
+    def parse(text):
+        if not (text.isascii() and text.isdigit() and low <= int(text) <= high):
+            raise argparse.ArgumentTypeError(
+                f"must be a whole number from {low} to {name}, not {text!r}")
+        return int(text)
+    return parse
