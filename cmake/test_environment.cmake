@@ -28,10 +28,12 @@ endfunction()
 
 # gtest_discover_tests, with the cleared environment for the tests it finds, and any further
 # ENVIRONMENT_MODIFICATION entries given after the target. The tests exist only once CTest has
-# listed them, so a CTest script run after the listing sets the property on them.
+# listed them, so a CTest script run after the listing sets the property on them. A test of a
+# parameter is named as GoogleTest names it (the suite's own name for the parameter): the printed
+# parameter would make the name as long as the value's text.
 function(pibench_discover_tests target)
   set(modifications ${pibench_test_environment} ${ARGN})
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_LIST ${target}_TESTS)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_LIST ${target}_TESTS NO_PRETTY_VALUES)
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
   file(WRITE "${script}" "if(${target}_TESTS)\n"
              "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION\n"

@@ -102,12 +102,18 @@ class CompareStandIns(unittest.TestCase):
         self.assertEqual(done.stdout.splitlines()[-1], "2 goals NOT met (exit status 1)")
 
     def test_only_the_serial_group_is_pinned(self):
+        # Where each run may run, not how long it takes: the stand-ins do not sleep, so the verdicts
+        # are the machine's noise (test_goals_met judges them); every run must still be checked and
+        # timed, and the tables printed.
         processors = sorted(os.sched_getaffinity(0))
         cpu = processors[-1]
-        done = self.compare(WELL, "--cpu", str(cpu))
-        self.assertEqual(done.returncode, 0, done.stderr)
+        done = self.compare({}, "--cpu", str(cpu))
+        self.assertIn(done.returncode, (0, 1, 3), done.stderr)
+        self.assertEqual(done.stderr, "")
+        self.assertRegex(done.stdout, r"\n(every goal met|.* NOT met.*|.*within noise.*)\n$")
         allowed = ",".join(map(str, processors))
         starts = self.starts()
+        self.assertEqual(len(starts), 3 * 9, "three rounds of the serial group's five and the parallel four")
         for name, affinity in starts:
             with self.subTest(name):
                 pinned = name.startswith(("baseline_serial", "pi_serial", "pi_exact OMP_NUM_THREADS=1"))
