@@ -21,6 +21,17 @@ def run_tool(*args, env=None, processors=None):
                           text=True, env=env, timeout=300, preexec_fn=confine if processors else None)
 
 
+def check_flags(test, build, flags, source):
+    """That a sweep's record of the flags names the project's own for the program built from
+    `source`, where the build records its compiles (CMAKE_EXPORT_COMPILE_COMMANDS, on unless turned
+    off), and says that it cannot where it does not."""
+    if os.path.exists(os.path.join(build, "compile_commands.json")):
+        test.assertIn("-ffp-contract=off", flags)
+        test.assertIn(f"(for {source})", flags)
+    else:
+        test.assertIn("no compile_commands.json for the project's own", flags)
+
+
 def write_program(folder, name, body):
     """A stand-in for a built program: a Python script at folder/name whose `body` sees `threads`, the
     team size it was started with (0 when OMP_NUM_THREADS is unset), `ranks`, the rank count a launcher
