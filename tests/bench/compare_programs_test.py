@@ -19,10 +19,12 @@ PI_SUM = "3141592653.5899706"
 def write_standin(path, outputs):
     """A program at `path` that prints outputs[its first argument or ""], after sleeping as long as the
     STANDIN_SECONDS map gives for its name and argument; it logs each start, with the team size it was
-    given, if any, and the processors it may run on, in the file STANDIN_LOG names."""
+    given, if any, and the processors it may run on, in the file STANDIN_LOG names. It needs only the
+    standard library: -S leaves out the site packages, whose import is most of a start-up, and each
+    start-up is time the comparison counts."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as file:
-        file.write(f"#!{sys.executable}\n" + textwrap.dedent(f"""\
+        file.write(f"#!{sys.executable} -S\n" + textwrap.dedent(f"""\
             import json, os, sys, time
             me = " ".join([os.path.basename(sys.argv[0])] + sys.argv[1:])
             team = ["OMP_NUM_THREADS=" + os.environ["OMP_NUM_THREADS"]] if "OMP_NUM_THREADS" in os.environ else []
@@ -65,7 +67,7 @@ class CompareStandIns(unittest.TestCase):
 
     def test_goals_met(self):
         done = self.compare(WELL, "--only", "serial")
-        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.returncode, 0, done.stderr + done.stdout)
         lines = done.stdout.splitlines()
         self.assertEqual(lines[1], "| group | program | median ms | q1-q3 ms | cv | × floor | q1-q3 | vs floor |")
         rows = [line.split(" | ") for line in lines[3:8]]

@@ -1,5 +1,6 @@
 """What the scaling tests share: the tool's package on the import path, a way to run the command, and
-small stand-in programs that print what a test needs."""
+small stand-in programs that print what a test needs. The stand-ins need only the standard library
+and start without the site packages (python -S), whose import is most of a Python start-up."""
 
 import os
 import subprocess
@@ -40,7 +41,7 @@ def write_program(folder, name, body):
     os.makedirs(folder, exist_ok=True)
     path = os.path.join(folder, name)
     with open(path, "w") as file:
-        file.write(f"#!{sys.executable}\n" + textwrap.dedent(f"""\
+        file.write(f"#!{sys.executable} -S\n" + textwrap.dedent(f"""\
             import os, sys
             threads = int(os.environ.get("OMP_NUM_THREADS", "0"))
             ranks = int(os.environ.get("OMPI_COMM_WORLD_SIZE", "0"))
@@ -65,7 +66,7 @@ def write_launcher(folder, version="mpirun (Open MPI) 4.1.4"):
     os.makedirs(folder, exist_ok=True)
     path = os.path.join(folder, "mpirun")
     with open(path, "w") as file:
-        file.write(f"#!{sys.executable}\n" + textwrap.dedent(f"""\
+        file.write(f"#!{sys.executable} -S\n" + textwrap.dedent(f"""\
             import json, os, sys
             args = sys.argv[1:]
             if args == ["--version"]:
