@@ -57,16 +57,19 @@ class CompareStandIns(unittest.TestCase):
         write_standin(os.path.join(self.build, "parallel", "pi_parallel"), {"": REPORT})
         write_standin(os.path.join(self.build, "exact", "pi_exact"), {"": REPORT})
 
-    def compare(self, seconds, *args):
+    def compare(self, seconds, *args, rounds=3):
         env = dict(os.environ, STANDIN_LOG=self.log, STANDIN_SECONDS=json.dumps(seconds))
-        return run_script("compare-programs", "--build", self.build, "--rounds", "3", *args, env=env)
+        return run_script("compare-programs", "--build", self.build, "--rounds", str(rounds), *args, env=env)
 
     def starts(self):
         with open(self.log) as log:
             return [line.rsplit(" ", 1) for line in log.read().splitlines()]
 
     def test_goals_met(self):
-        done = self.compare(WELL, "--only", "serial")
+        # Five rounds: the interquartile range of five runs leaves out the slowest, so that one
+        # start-up slowed far by a busy machine decides no verdict (of three runs, it moves the range
+        # half way to itself).
+        done = self.compare(WELL, "--only", "serial", rounds=5)
         self.assertEqual(done.returncode, 0, done.stderr + done.stdout)
         lines = done.stdout.splitlines()
         self.assertEqual(lines[1], "| group | program | median ms | q1-q3 ms | cv | × floor | q1-q3 | vs floor |")
@@ -93,7 +96,8 @@ class CompareStandIns(unittest.TestCase):
         # the order rotates from round to round
         order = ["baseline_serial floor", "baseline_serial divider-floor", "pi_serial",
                  "pi_exact OMP_NUM_THREADS=1", "baseline_serial textbook"]
-        self.assertEqual([name for name, _ in self.starts()], order + order[1:] + order[:1] + order[2:] + order[:2])
+        self.assertEqual([name for name, _ in self.starts()],
+                         [name for shift in range(5) for name in order[shift:] + order[:shift]])
 
     def test_a_missed_goal(self):
         seconds = {"baseline_parallel floor": 0.1, "pi_parallel": 0.5, "baseline_parallel textbook": 0.25}
