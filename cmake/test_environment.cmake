@@ -16,6 +16,14 @@ set(pibench_test_environment "")
 foreach(variable IN LISTS pibench_omp_variables)
   list(APPEND pibench_test_environment "${variable}=unset:")
 endforeach()
+# Under Wine, every test runs as the preset and tools/wine-session run it, so that a plain ctest in
+# the build folder passes too: no Wine diagnostics on standard error, which the tests check; no
+# install prompts where Wine makes a prefix; no crash dialog for a program ended by a trap, which
+# would hold the test until it timed out. The escaped semicolon is part of the value.
+if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
+  list(APPEND pibench_test_environment "WINEDEBUG=set:-all"
+       "WINEDLLOVERRIDES=set:mscoree,mshtml=\;winedbg.exe=d")
+endif()
 
 # The cleared environment for the tests that add_test has added so far in the calling directory.
 # Called at the end of each folder of tests.
@@ -28,10 +36,15 @@ endfunction()
 
 # gtest_discover_tests, with the cleared environment for the tests it finds, and any further
 # ENVIRONMENT_MODIFICATION entries given after the target. The tests exist only once CTest has
-# listed them, so a CTest script run after the listing sets the property on them.
+# listed them, so a CTest script run after the listing sets the property on them. A test of a
+# parameter is named as GoogleTest names it (the suite's own name for the parameter): the printed
+# parameter would make the name as long as the value's text. The listing may take long where it is
+# the first Wine program to start in a new prefix, or under the sanitizers on a busy machine.
 function(pibench_discover_tests target)
-  set(modifications ${pibench_test_environment} ${ARGN})
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_LIST ${target}_TESTS)
+  set(modifications "${pibench_test_environment}")
+  list(APPEND modifications ${ARGN})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_LIST ${target}_TESTS
+                       NO_PRETTY_VALUES)
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
   file(WRITE "${script}" "if(${target}_TESTS)\n"
              "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION\n"

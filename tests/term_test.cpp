@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "kernel/integration.h"
@@ -53,6 +54,11 @@ struct TermCase {
   const char* differs_from;
   double (*alternative)(std::int32_t);
 };
+
+// A case shows as its index and what it tells apart in test output, not as its bytes.
+void PrintTo(const TermCase& c, std::ostream* out) {
+  *out << "index " << c.index << ", against " << c.differs_from;
+}
 
 class TermBits : public ::testing::TestWithParam<TermCase> {};
 

@@ -19,10 +19,12 @@ PI_SUM = "3141592653.5899706"
 def write_standin(path, outputs):
     """A program at `path` that prints outputs[its first argument or ""], after sleeping as long as the
     STANDIN_SECONDS map gives for its name and argument; it logs each start, with the team size it was
-    given, if any, and the processors it may run on, in the file STANDIN_LOG names."""
+    given, if any, and the processors it may run on, in the file STANDIN_LOG names. It needs only the
+    standard library: -S leaves out the site packages, whose import is most of a start-up, and each
+    start-up is time the comparison counts."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as file:
-        file.write(f"#!{sys.executable}\n" + textwrap.dedent(f"""\
+        file.write(f"#!{sys.executable} -S\n" + textwrap.dedent(f"""\
             import json, os, sys, time
             me = " ".join([os.path.basename(sys.argv[0])] + sys.argv[1:])
             team = ["OMP_NUM_THREADS=" + os.environ["OMP_NUM_THREADS"]] if "OMP_NUM_THREADS" in os.environ else []
@@ -55,17 +57,20 @@ class CompareStandIns(unittest.TestCase):
         write_standin(os.path.join(self.build, "parallel", "pi_parallel"), {"": REPORT})
         write_standin(os.path.join(self.build, "exact", "pi_exact"), {"": REPORT})
 
-    def compare(self, seconds, *args):
+    def compare(self, seconds, *args, rounds=3):
         env = dict(os.environ, STANDIN_LOG=self.log, STANDIN_SECONDS=json.dumps(seconds))
-        return run_script("compare-programs", "--build", self.build, "--rounds", "3", *args, env=env)
+        return run_script("compare-programs", "--build", self.build, "--rounds", str(rounds), *args, env=env)
 
     def starts(self):
         with open(self.log) as log:
             return [line.rsplit(" ", 1) for line in log.read().splitlines()]
 
     def test_goals_met(self):
-        done = self.compare(WELL, "--only", "serial")
-        self.assertEqual(done.returncode, 0, done.stderr)
+        # Five rounds: the interquartile range of five runs leaves out the slowest, so that one
+        # start-up slowed far by a busy machine decides no verdict (of three runs, it moves the range
+        # half way to itself).
+        done = self.compare(WELL, "--only", "serial", rounds=5)
+        self.assertEqual(done.returncode, 0, done.stderr + done.stdout)
         lines = done.stdout.splitlines()
         self.assertEqual(lines[1], "| group | program | median ms | q1-q3 ms | cv | × floor | q1-q3 | vs floor |")
         rows = [line.split(" | ") for line in lines[3:8]]
@@ -91,7 +96,8 @@ class CompareStandIns(unittest.TestCase):
         # the order rotates from round to round
         order = ["baseline_serial floor", "baseline_serial divider-floor", "pi_serial",
                  "pi_exact OMP_NUM_THREADS=1", "baseline_serial textbook"]
-        self.assertEqual([name for name, _ in self.starts()], order + order[1:] + order[:1] + order[2:] + order[:2])
+        self.assertEqual([name for name, _ in self.starts()],
+                         [name for shift in range(5) for name in order[shift:] + order[:shift]])
 
     def test_a_missed_goal(self):
         seconds = {"baseline_parallel floor": 0.1, "pi_parallel": 0.5, "baseline_parallel textbook": 0.25}
@@ -102,12 +108,18 @@ class CompareStandIns(unittest.TestCase):
         self.assertEqual(done.stdout.splitlines()[-1], "2 goals NOT met (exit status 1)")
 
     def test_only_the_serial_group_is_pinned(self):
+        # Where each run may run, not how long it takes: the stand-ins do not sleep, so the verdicts
+        # are the machine's noise (test_goals_met judges them); every run must still be checked and
+        # timed, and the tables printed.
         processors = sorted(os.sched_getaffinity(0))
         cpu = processors[-1]
-        done = self.compare(WELL, "--cpu", str(cpu))
-        self.assertEqual(done.returncode, 0, done.stderr)
+        done = self.compare({}, "--cpu", str(cpu))
+        self.assertIn(done.returncode, (0, 1, 3), done.stderr)
+        self.assertEqual(done.stderr, "")
+        self.assertRegex(done.stdout, r"\n(every goal met|.* NOT met.*|.*within noise.*)\n$")
         allowed = ",".join(map(str, processors))
         starts = self.starts()
+        self.assertEqual(len(starts), 3 * 9, "three rounds of the serial group's five and the parallel four")
         for name, affinity in starts:
             with self.subTest(name):
                 pinned = name.startswith(("baseline_serial", "pi_serial", "pi_exact OMP_NUM_THREADS=1"))

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Runs pi_cluster as a user would, on this machine: under mpirun with 1 to 4 ranks of 1 to 3
 threads each (oversubscribed, so that it runs on 2 cores too) and as a single process without a
-launcher. Every layout must print pi_serial's bits; bad options must end every rank with status 2
-and one message; help and version are printed once; output that cannot be written, from the start
-or half way, is status 1; a rank killed during a long run must end the whole job.
+launcher. Every layout must print pi_serial's bits; bad options must end the process, and every rank
+under the launcher, with status 2 and one message; help and version are printed once; output that
+cannot be written, from the start or half way, is status 1; a rank killed during a long run must end
+the whole job.
 
 The environment must keep the runs on this machine and, as root, let mpirun run (CTest sets both):
 see tests/cluster/CMakeLists.txt. Every run sets OMP_NUM_THREADS and has a time limit.
@@ -125,16 +126,30 @@ class Inputs(ClusterCase):
         ("unknown option", ["--fast"]),
     ]
 
-    def test_bad_inputs_end_every_rank_with_one_message(self):
+    # Rank 0 parses and broadcasts its verdict (encode_verdict and decode_verdict are unit-tested for
+    # every outcome), so two refusals under the launcher show that every rank ends: a value out of
+    # range and an option the parser does not know. Every case runs as a single process.
+    ON_RANKS = ("zero", "unknown option")
+
+    def refused(self, ranks, options):
+        run = self.launch(ranks, 1, *options)
+        self.assertEqual(run.returncode, 2, run.stderr)
+        self.assertEqual(run.stdout, b"")
+        lines = run.stderr.decode().splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        self.assertTrue(lines[0].startswith("pi_cluster: "), lines)
+        self.assertTrue(lines[0].endswith(" (see pi_cluster --help)"), lines)
+
+    def test_bad_inputs_end_the_process_with_one_message(self):
         for case, options in self.BAD:
             with self.subTest(case=case):
-                run = self.launch(2, 1, *options)
-                self.assertEqual(run.returncode, 2, run.stderr)
-                self.assertEqual(run.stdout, b"")
-                lines = run.stderr.decode().splitlines()
-                self.assertEqual(len(lines), 1, lines)
-                self.assertTrue(lines[0].startswith("pi_cluster: "), lines)
-                self.assertTrue(lines[0].endswith(" (see pi_cluster --help)"), lines)
+                self.refused(None, options)
+
+    def test_bad_inputs_end_every_rank_with_one_message(self):
+        for case, options in self.BAD:
+            if case in self.ON_RANKS:
+                with self.subTest(case=case):
+                    self.refused(2, options)
 
     def test_help_and_version_are_printed_once(self):
         run = self.launch(2, 1, "--help")

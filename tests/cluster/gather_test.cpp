@@ -4,10 +4,12 @@
 // the strict loop's, with no more terms added one by one than one process needs (a result in the
 // wrong place would fail its check, or pass it and change the bits).
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,10 +33,18 @@ struct gather_case {
   int ranks;
 };
 
+void PrintTo(const gather_case& c, std::ostream* out) {
+  *out << c.intervals << " intervals on " << c.ranks << " ranks";
+}
+
 class GatheredSum : public ::testing::TestWithParam<gather_case> {};
 
 TEST_P(GatheredSum, IsTheStrictSumWithOneProcessWork) {
   const auto [n, ranks] = GetParam();
+  // Each rank played here sums its share on a team of two, as a rank of a node shared with others
+  // would: a full team per rank, started a thousand times over, only crowds the machine's other
+  // tests, and no team changes a piece's bits.
+  omp_set_num_threads(2);
   const double width = interval_width(n);
   const std::vector<span> plan = make_plan(n, estimate_crossings(n, width));
   const std::vector<std::size_t> bounds = share_bounds(plan, ranks);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ struct share_case {
   std::int64_t intervals;
   int ranks;
 };
+
+void PrintTo(const share_case& c, std::ostream* out) {
+  *out << c.intervals << " intervals on " << c.ranks << " ranks";
+}
 
 class ShareBounds : public ::testing::TestWithParam<share_case> {};
 

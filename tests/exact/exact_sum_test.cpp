@@ -5,6 +5,7 @@
 #include <omp.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,8 @@ struct wrong_estimate {
   const char* name;
   std::vector<std::int64_t> (*crossings)(std::vector<std::int64_t>);
 };
+
+void PrintTo(const wrong_estimate& e, std::ostream* out) { *out << e.name; }
 
 class WrongEstimate : public ::testing::TestWithParam<wrong_estimate> {};
 

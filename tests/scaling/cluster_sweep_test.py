@@ -14,7 +14,7 @@ import textwrap
 import time
 import unittest
 
-from tool import run_tool, write_program
+from tool import check_flags, run_tool, write_program
 
 BILLION_SUM = "0x41E7681CC9B2E10A"
 
@@ -53,7 +53,7 @@ class ClusterSweep(unittest.TestCase):
             self.assertEqual(conditions["sum"], f"{BILLION_SUM} in every run of pi_cluster")
             self.assertRegex(conditions["launcher"], r"^\S+ \(\S+ \((Open MPI|OpenRTE)\) \d+\.\d+[^)]*\), as ")
             self.assertIn("OMPI_MCA_btl=self,vader", conditions["MPI"])
-            self.assertIn("(for cluster/main.cpp)", conditions["flags"])
+            check_flags(self, self.build, conditions["flags"], "cluster/main.cpp")
 
             png = os.path.join(out, "pi_cluster.png")
             if importlib.util.find_spec("matplotlib") is None:
@@ -63,6 +63,18 @@ class ClusterSweep(unittest.TestCase):
                     self.assertEqual(file.read(8), b"\x89PNG\r\n\x1a\n")
 
     def test_a_run_past_its_limit_ends_every_rank(self):
+        # The limit must outlast the start of both ranks, a second or two here and more on a busy
+        # machine. Rather than wait out the longest start there may be, a limit that ran out before
+        # both ranks had started is doubled and the run tried again; every rank that did start must
+        # be ended, each time.
+        for limit in (3, 6, 12, 24, 48):
+            pids = self.hang_past(limit)
+            if len(pids) == 2:
+                break
+        self.assertEqual(len(pids), 2, "both ranks started within the limit")
+
+    def hang_past(self, limit):
+        """The pids of the ranks that started before a sweep on two ranks ran past its limit."""
         # Stand-ins under the real launcher: on two ranks, every rank writes its number and hangs.
         # Open MPI puts each rank in a process group of its own, out of reach of a signal to the
         # launcher's group.
@@ -85,17 +97,19 @@ class ClusterSweep(unittest.TestCase):
             started = time.monotonic()
             done = run_tool("--build", build, "--out", os.path.join(folder, "out"), "--program", "pi_cluster",
                             "--mpirun", self.mpirun, "--ranks", "2", "--threads", "1", "--repetitions", "1",
-                            "--timeout", "10", env=dict(os.environ, SCALING_TEST_LOG=log))
-            self.assertLess(time.monotonic() - started, 120)
+                            "--timeout", str(limit), env=dict(os.environ, SCALING_TEST_LOG=log))
+            self.assertLess(time.monotonic() - started, limit + 110)
             self.assertEqual(done.returncode, 1, done.stderr)
-            self.assertIn("scaling: pi_cluster on 2 ranks with OMP_NUM_THREADS=1 was still running after 10 s",
-                          done.stderr)
-            with open(log + ".pids") as file:
-                pids = [int(line) for line in file]
-            self.assertEqual(len(pids), 2, "both ranks started within the limit")
+            self.assertIn(f"scaling: pi_cluster on 2 ranks with OMP_NUM_THREADS=1 was still running after "
+                          f"{limit} s", done.stderr)
+            pids = []
+            if os.path.exists(log + ".pids"):
+                with open(log + ".pids") as file:
+                    pids = [int(line) for line in file]
             for pid in pids:
                 with self.subTest(pid=pid):
                     self.assertFalse(running(pid), "the rank was ended with the run")
+            return pids
 
 
 def main():

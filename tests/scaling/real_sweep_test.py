@@ -12,7 +12,7 @@ import sys
 import tempfile
 import unittest
 
-from tool import run_tool
+from tool import check_flags, run_tool
 
 
 class RealSweep(unittest.TestCase):
@@ -41,8 +41,7 @@ class RealSweep(unittest.TestCase):
             # the record names the build's own compiler and the project's flags for the program
             conditions = dict(line.split(":", 1) for line in conditions.splitlines())
             self.assertRegex(conditions["compiler"].strip(), r"^(GNU|Clang) \d+\.\d+")
-            self.assertIn("-ffp-contract=off", conditions["flags"])
-            self.assertIn("(for parallel/main.cpp)", conditions["flags"])
+            check_flags(self, self.build, conditions["flags"], "parallel/main.cpp")
             self.assertRegex(conditions["commit"].strip(), r"^[0-9a-f]{12}\b")
 
             png = os.path.join(out, "pi_parallel.png")
@@ -69,7 +68,7 @@ class RealSweep(unittest.TestCase):
             conditions = dict(line.split(":", 1) for line in conditions.splitlines())
             # pi_serial's bits for 10^9 intervals, which every run had to print
             self.assertEqual(conditions["sum"].strip(), "0x41E7681CC9B2E10A in every run of pi_exact")
-            self.assertIn("(for exact/main.cpp)", conditions["flags"])
+            check_flags(self, self.build, conditions["flags"], "exact/main.cpp")
 
 
 def main():

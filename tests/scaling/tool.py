@@ -1,5 +1,6 @@
 """What the scaling tests share: the tool's package on the import path, a way to run the command, and
-small stand-in programs that print what a test needs."""
+small stand-in programs that print what a test needs. The stand-ins need only the standard library
+and start without the site packages (python -S), whose import is most of a Python start-up."""
 
 import os
 import subprocess
@@ -21,6 +22,17 @@ def run_tool(*args, env=None, processors=None):
                           text=True, env=env, timeout=300, preexec_fn=confine if processors else None)
 
 
+def check_flags(test, build, flags, source):
+    """That a sweep's record of the flags names the project's own for the program built from
+    `source`, where the build records its compiles (CMAKE_EXPORT_COMPILE_COMMANDS, on unless turned
+    off), and says that it cannot where it does not."""
+    if os.path.exists(os.path.join(build, "compile_commands.json")):
+        test.assertIn("-ffp-contract=off", flags)
+        test.assertIn(f"(for {source})", flags)
+    else:
+        test.assertIn("no compile_commands.json for the project's own", flags)
+
+
 def write_program(folder, name, body):
     """A stand-in for a built program: a Python script at folder/name whose `body` sees `threads`, the
     team size it was started with (0 when OMP_NUM_THREADS is unset), `ranks`, the rank count a launcher
@@ -29,7 +41,7 @@ def write_program(folder, name, body):
     os.makedirs(folder, exist_ok=True)
     path = os.path.join(folder, name)
     with open(path, "w") as file:
-        file.write(f"#!{sys.executable}\n" + textwrap.dedent(f"""\
+        file.write(f"#!{sys.executable} -S\n" + textwrap.dedent(f"""\
             import os, sys
             threads = int(os.environ.get("OMP_NUM_THREADS", "0"))
             ranks = int(os.environ.get("OMPI_COMM_WORLD_SIZE", "0"))
@@ -54,7 +66,7 @@ def write_launcher(folder, version="mpirun (Open MPI) 4.1.4"):
     os.makedirs(folder, exist_ok=True)
     path = os.path.join(folder, "mpirun")
     with open(path, "w") as file:
-        file.write(f"#!{sys.executable}\n" + textwrap.dedent(f"""\
+        file.write(f"#!{sys.executable} -S\n" + textwrap.dedent(f"""\
             import json, os, sys
             args = sys.argv[1:]
             if args == ["--version"]:

@@ -72,7 +72,9 @@ def running(pid):
         return False
 
 
-class Sweep(unittest.TestCase):
+class SweepCase(unittest.TestCase):
+    """A build folder of stand-in programs and a sweep over it; the tests are in the classes below."""
+
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.addCleanup(self.folder.cleanup)
@@ -103,6 +105,8 @@ class Sweep(unittest.TestCase):
         return {label: text.strip() for label, text in
                 (line.split(": ", 1) for line in stdout.split("\n\n")[1].splitlines())}
 
+
+class Sweep(SweepCase):
     def test_table_and_csv(self):
         self.programs()
         done = self.sweep("--threads", "4,1,2", "--repetitions", "3")
@@ -329,7 +333,7 @@ class Sweep(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.out, "pi_parallel.png")))
 
 
-class ExactSweep(Sweep):
+class ExactSweep(SweepCase):
     """pi_exact and pi_cluster: the details they print, their own baseline, and the launcher."""
 
     def setUp(self):
