@@ -26,13 +26,16 @@ TOOLS = [
     ([sys.executable, "bench/compare-cluster"], "compare-cluster"),
     ([sys.executable, "bench/kernel-table"], "kernel-table"),
     ([BASH, "tools/wine-session"], "tools/wine-session"),
+    ([BASH, "tools/test"], "tools/test"),
+    ([BASH, "tools/install-deps"], "tools/install-deps"),
+    ([sys.executable, "tools/scaling"], "scaling"),
 ]
 
 
 def bare_environment(folder):
     """An environment whose PATH has only what the tools need to read their command lines, so that
     one that went on to install, build or run anything would fail for want of the command."""
-    for command in ("bash", "dirname", "sed"):
+    for command in ("bash", "cat", "dirname", "sed"):
         os.symlink(shutil.which(command), os.path.join(folder, command))
     os.symlink(sys.executable, os.path.join(folder, "python3"))
     return dict(os.environ, PATH=folder)
