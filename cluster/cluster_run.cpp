@@ -118,8 +118,14 @@ rank_work sum_by_terms(const place& here, std::int64_t n, double width, progress
 }
 
 // The runs method: the ranks share the items (chunks of levels, pieces of terms) of one plan.
-rank_work sum_by_runs(const place& here, std::int64_t n, double width, std::uint32_t start_tick) {
+rank_work sum_by_runs(const place& here, std::int64_t n, double width, progress_meter& meter,
+                      std::uint32_t start_tick) {
   const std::vector<run_item> items = make_run_plan(n, width, agreed_crossings(here, n, width));
+  // As in pi_exact: where no stretch is worth summing by runs, the terms method's plan (every
+  // rank makes the same items, so every rank decides alike).
+  if (std::none_of(items.begin(), items.end(), [](const run_item& item) { return item.by_runs; })) {
+    return sum_by_terms(here, n, width, meter, start_tick);
+  }
   const std::vector<std::size_t> bounds = item_share_bounds(items, here.ranks);
   const gather_layout layout = layout_of(bounds);
   const auto first = bounds[static_cast<std::size_t>(here.rank)];
@@ -154,15 +160,14 @@ int run(const place& here, const exact_options& options) {
   const char* path = select_piece_sum();
   const std::int64_t n = options.intervals;
   const double width = interval_width(n);
-  progress_meter meter(here.is_root() && stderr_is_terminal() &&
-                       options.method == sum_method::terms);
+  progress_meter meter(here.is_root() && stderr_is_terminal());
 
   // The clock runs from when every rank is ready until the ordered pass is done, as pi_exact's
   // runs from before its plan to after its pass.
   MPI_Barrier(here.comm);
   const std::uint32_t start_tick = GetTickCount();
   const rank_work work = options.method == sum_method::runs
-                             ? sum_by_runs(here, n, width, start_tick)
+                             ? sum_by_runs(here, n, width, meter, start_tick)
                              : sum_by_terms(here, n, width, meter, start_tick);
   const std::uint32_t end_tick = GetTickCount();
   meter.finish();
