@@ -58,15 +58,12 @@ class accumulator {
     return true;
   }
 
-  // The runs of a batch of levels `level`, level - 1, ... ending at the boundaries at[0], at[1],
-  // ..., in one step: false (and nothing added) where a run would not fit, so that the caller
-  // adds them one by one. Their sum in closed form, without a chain of dependent steps a level:
-  // sum over q of (level - q) (at[q] - at[q - 1]), with at[-1] the cursor, is
-  // level (last - cursor) - sum over q < count - 1 of (last - at[q]).
-  bool batch(const std::int64_t* at, int count, std::int64_t level) {
-    const std::int64_t last = at[count - 1];
-    std::int64_t below = 0;
-    for (int q = 0; q + 1 < count; ++q) below += last - at[q];
+  // The runs of a batch of levels `level`, level - 1, ... whose last boundary is `last`, in one
+  // step: false (and nothing added) where they would not fit, so that the caller adds them one by
+  // one. With at[q] the boundary ending the run at level - q and at[-1] the cursor, their sum,
+  // the sum over q of (level - q) (at[q] - at[q - 1]), is level (last - cursor) minus `below`,
+  // the sum over all but the last q of (last - at[q]): no chain of dependent steps a level.
+  bool batch(std::int64_t last, std::int64_t below, std::int64_t level) {
     std::int64_t units = 0;
     if (__builtin_mul_overflow(level, last - cursor_, &units)) return false;
     units -= below;
@@ -125,6 +122,19 @@ run_segment sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, 
     boundary_batch(level, count, spacing, static_cast<double>(begin), static_cast<double>(end),
                    width, boundary, flags);
     out.evaluated += 2 * count;
+    // Almost every batch is proved whole and holds no tie: then its sum is the closed form of
+    // accumulator::batch, from the boundaries' total alone.
+    std::int64_t total = 0;
+    bool unusual = false;
+    for (int q = 0; q < count; ++q) {
+      total += static_cast<std::int64_t>(boundary[q]);
+      unusual = unusual || flags[q] != boundary_proved;
+    }
+    const auto last = static_cast<std::int64_t>(boundary[count - 1]);
+    if (!unusual && sum.batch(last, (count - 1) * last - (total - last), level)) {
+      level -= count;
+      continue;
+    }
     bool ties = false;
     for (int q = 0; q < count; ++q) {
       at[q] = static_cast<std::int64_t>(boundary[q]);
@@ -140,7 +150,9 @@ run_segment sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, 
       }
       ties = ties || ((flags[q] & boundary_tie) != 0 && at[q] < end);
     }
-    if (!ties && sum.batch(at, count, level)) {
+    std::int64_t below = 0;
+    for (int q = 0; q + 1 < count; ++q) below += at[count - 1] - at[q];
+    if (!ties && sum.batch(at[count - 1], below, level)) {
       level -= count;
       continue;
     }
