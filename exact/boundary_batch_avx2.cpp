@@ -131,10 +131,10 @@ __m256d term(__m256d index_and_half, __m256d width) {
   return _mm256_div_pd(broadcast(4.0), _mm256_add_pd(_mm256_mul_pd(x, x), broadcast(1.0)));
 }
 
-// The proof of four predictions (exact/run_levels.h), each rounded up and clamped into [lo, hi].
-void prove(__m256d level, __m256d at, const lanes& c, __m256d& boundary, int& proved, int& tie) {
+// The proof of four predictions (exact/run_levels.h) for the midpoints m, each prediction rounded
+// up and clamped into [lo, hi].
+void prove(__m256d m, __m256d at, const lanes& c, __m256d& boundary, int& proved, int& tie) {
   const __m256d half = broadcast(0.5);
-  const __m256d m = midpoint(level, c);
   // max and min return their second operand when the first is not a number: a lane whose
   // prediction is not a number lands on lo.
   const __m256d rounded = _mm256_round_pd(at, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
@@ -153,20 +153,36 @@ void prove(__m256d level, __m256d at, const lanes& c, __m256d& boundary, int& pr
 
 }  // namespace
 
-void boundary_batch_avx2(std::int64_t first, int count, double spacing, double lo, double hi,
-                         double width, double* boundary, std::uint8_t* flags) {
+std::int64_t boundary_batch_avx2(std::int64_t first, int count, double spacing, double lo,
+                                 double hi, double width, double* boundary, std::uint8_t* flags) {
   const lanes c{broadcast(spacing), broadcast(lo), broadcast(hi), broadcast(width)};
+  // A boundary less lo, below 2^52, read as an integer: its bits plus 2^52's, less 2^52's.
+  const __m256d magic = broadcast(0x1p52);
+  const bool summable = hi - lo < 0x1p52;
+  __m256i total = _mm256_setzero_si256();
+  int unusual = 0;
   alignas(32) double predicted[most_levels];
   for (int done = 0; done < count; done += most_levels) {
     const int here = count - done < most_levels ? count - done : most_levels;
     const double top = static_cast<double>(first - done);
     predict(top, here, c, predicted);
-    for (int q = 0; q < here; q += lanes_per_vector) {
+    // The midpoints fall by four spacings a group, exactly.
+    __m256d m = midpoint(group_levels(top, 0, here), c);
+    const __m256d step = _mm256_mul_pd(broadcast(lanes_per_vector), c.spacing);
+    for (int q = 0; q < here; q += lanes_per_vector, m = _mm256_sub_pd(m, step)) {
       const int live = here - q < lanes_per_vector ? here - q : lanes_per_vector;
+      if (live < lanes_per_vector) m = midpoint(group_levels(top, q / lanes_per_vector, here), c);
       __m256d p;
       int proved = 0, tie = 0;
-      prove(group_levels(top, q / lanes_per_vector, here), _mm256_load_pd(predicted + q), c, p,
-            proved, tie);
+      prove(m, _mm256_load_pd(predicted + q), c, p, proved, tie);
+      const int lanes_live = (1 << live) - 1;
+      unusual |= (~proved | tie) & lanes_live;
+      const __m256i counted =
+          _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(_mm256_sub_pd(p, c.lo), magic)),
+                           _mm256_castpd_si256(magic));
+      total = _mm256_add_epi64(
+          total, _mm256_and_si256(counted, _mm256_cmpgt_epi64(_mm256_set1_epi64x(live),
+                                                              _mm256_setr_epi64x(0, 1, 2, 3))));
       if (live == lanes_per_vector) {
         _mm256_storeu_pd(boundary + done + q, p);
         const std::uint32_t both = spread[proved] * boundary_proved | spread[tie] * boundary_tie;
@@ -182,6 +198,10 @@ void boundary_batch_avx2(std::int64_t first, int count, double spacing, double l
       }
     }
   }
+  if (unusual != 0 || !summable) return -1;
+  alignas(32) std::int64_t sums[lanes_per_vector];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(sums), total);
+  return sums[0] + sums[1] + sums[2] + sums[3];
 }
 
 }  // namespace pibench

@@ -119,21 +119,18 @@ run_segment sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, 
   std::int64_t level = top - 1;  // the level of the run being added
   while (level > bottom) {
     const int count = static_cast<int>(std::min<std::int64_t>(batch_levels, level - bottom));
-    boundary_batch(level, count, spacing, static_cast<double>(begin), static_cast<double>(end),
-                   width, boundary, flags);
+    const std::int64_t clean = boundary_batch(level, count, spacing, static_cast<double>(begin),
+                                              static_cast<double>(end), width, boundary, flags);
     out.evaluated += 2 * count;
     // Almost every batch is proved whole and holds no tie: then its sum is the closed form of
     // accumulator::batch, from the boundaries' total alone.
-    std::int64_t total = 0;
-    bool unusual = false;
-    for (int q = 0; q < count; ++q) {
-      total += static_cast<std::int64_t>(boundary[q]);
-      unusual = unusual || flags[q] != boundary_proved;
-    }
-    const auto last = static_cast<std::int64_t>(boundary[count - 1]);
-    if (!unusual && sum.batch(last, (count - 1) * last - (total - last), level)) {
-      level -= count;
-      continue;
+    if (clean >= 0) {
+      const auto last = static_cast<std::int64_t>(boundary[count - 1]);
+      const std::int64_t total = clean + count * begin;
+      if (sum.batch(last, (count - 1) * last - (total - last), level)) {
+        level -= count;
+        continue;
+      }
     }
     bool ties = false;
     for (int q = 0; q < count; ++q) {
