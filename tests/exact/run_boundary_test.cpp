@@ -222,6 +222,26 @@ TEST_P(BoundaryPath, RejectsAPredictionOnePastATie) {
   EXPECT_GT(rejected, 0) << "no tie whose prediction the lanes must reject";
 }
 
+TEST_P(BoundaryPath, RejectsAPredictionAtATermOneUnitAboveTheMidpoint) {
+  // Midpoints one unit below a term: the term is above them, so the boundary is the next index.
+  const double width = width_of_a_million;
+  const boundary_bracket all{0, 1000003};
+  int rejected = 0;
+  for (std::int64_t j = 1000; j < 200000 && rejected < 8; ++j) {
+    const double m = down(exact_term(j, width));
+    const int e = binade_making_a_tie(m);
+    if (e < 3 || e > 53) continue;
+    const double spacing = binade_spacing(e);
+    const std::int64_t level = level_of(m, spacing) + 1;
+    ASSERT_EQ(level_midpoint(level, spacing), m);
+    if (predicted_boundary(m, all, width) != j) continue;
+    expect_lanes(level, 1, spacing, all, width);
+    EXPECT_FALSE(scalar_lane(level, spacing, all, width).proved);
+    ++rejected;
+  }
+  EXPECT_GT(rejected, 0) << "no prediction the lanes must reject";
+}
+
 TEST_P(BoundaryPath, FlagsATieAtTheBoundary) {
   const double width = width_of_a_million;
   const boundary_bracket all{0, 1000003};
