@@ -51,7 +51,15 @@ std::string parse_problem(const CLI::ParseError& error, const std::vector<CLI::O
   return text;
 }
 
+// The two ways of summing, by name.
+std::string method_problem(const std::string& text) {
+  if (text == "terms" || text == "runs") return {};
+  return "must be terms or runs, not '" + text + "'";
+}
+
 }  // namespace
+
+const char* method_name(sum_method method) { return method == sum_method::runs ? "runs" : "terms"; }
 
 std::string refusal(const std::string& program, const std::string& problem) {
   return program + ": " + problem + " (see " + program + " --help)";
@@ -74,6 +82,15 @@ parsed_options parse_options(const program_text& program, const std::vector<std:
           ->type_name("N")
           ->check(intervals_check)
           ->capture_default_str(),
+      app.add_option_function<std::string>(
+             "--method",
+             [&parsed](const std::string& name) {
+               parsed.options.method = name == "runs" ? sum_method::runs : sum_method::terms;
+             },
+             "terms: compute every term (the default); runs: only the terms where the rounded "
+             "term changes, with the same bits")
+          ->type_name("terms|runs")
+          ->check(CLI::Validator(method_problem, "", "method")),
   };
   for (CLI::Option* option : valued) option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_flag("--details", parsed.options.details,
