@@ -2,7 +2,8 @@
 """Runs pi_cluster as a user would, on this machine: under mpirun with 1 to 4 ranks of 1 to 3
 threads each (oversubscribed, so that it runs on 2 cores too) and as a single process without a
 launcher. Every layout must print pi_serial's bits; bad options must end every rank with status 2
-and one message; a rank killed during a long run must end the whole job.
+and one message; a rank that has finished its share must wait without spending the processor; a
+rank killed during a long run must end the whole job.
 
 The environment must keep the runs on this machine and, as root, let mpirun run (CTest sets both):
 see tests/cluster/CMakeLists.txt. Every run sets OMP_NUM_THREADS and has a time limit.
@@ -146,6 +147,35 @@ class Inputs(ClusterCase):
             run = self.launch(None, 1, "--intervals", "1000", stdout=full)
         self.assertEqual(run.returncode, 1)
         self.assertEqual(len(run.stderr.decode().splitlines()), 1, run.stderr)
+
+
+class Waiting(ClusterCase):
+    # Each rank's user and system time, by its rank, on standard error after the rank's own output.
+    CPU_TIME = ("import os, resource, subprocess, sys\n"
+                "status = subprocess.run(sys.argv[1:]).returncode\n"
+                "usage = resource.getrusage(resource.RUSAGE_CHILDREN)\n"
+                "print('rank', os.environ['OMPI_COMM_WORLD_RANK'], 'cpu',\n"
+                "      usage.ru_utime + usage.ru_stime, file=sys.stderr)\n"
+                "sys.exit(status)\n")
+
+    def test_a_rank_that_finished_waits_without_spinning(self):
+        # Equal shares, rank 0 on three threads and rank 1 on one: rank 0 then waits for rank 1
+        # about two thirds of the run. Both do the same work, so their processor times are equal
+        # unless the waiting burns it too (then rank 0's is about 1.6 times rank 1's).
+        contexts = []
+        for threads in (3, 1):
+            contexts += [":", "-np", "1", "-x", f"OMP_NUM_THREADS={threads}", sys.executable, "-c",
+                         self.CPU_TIME, self.args.program, "--intervals", "6000000000"]
+        run = subprocess.run([self.args.mpirun, "-q", "--oversubscribe", "--bind-to", "none",
+                              *contexts[1:]], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             timeout=RUN_LIMIT_S)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertRegex(run.stdout.decode(), "^" + REPORT + "$")
+        cpu = dict(re.findall(r"^rank (\d) cpu (\S+)$", run.stderr.decode(), re.MULTILINE))
+        self.assertEqual(sorted(cpu), ["0", "1"], run.stderr)
+        ratio = float(cpu["0"]) / float(cpu["1"])
+        print(f"processor time of rank 0 over rank 1: {ratio:.2f} ({cpu})", file=sys.stderr)
+        self.assertLess(ratio, 1.3)
 
 
 def children_by_rank(parent):

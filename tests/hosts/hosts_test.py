@@ -173,8 +173,8 @@ class Faults(HostsCase):
             print(f"the job ended {time.monotonic() - cut_at:.1f} s after the cut", file=sys.stderr)
         finally:
             if job.poll() is None:
-                job.kill()
-                job.communicate()
+                job.kill()  # the fixture ends what the launcher left behind
+                job.wait()
         self.assertNotEqual(job.returncode, 0, err.decode())
         self.assertNotRegex(out.decode(), REPORT)
         self.assertRegex(err.decode(), r"lost communication with a remote daemon(.|\n)*node3")
