@@ -1,6 +1,7 @@
 // pi_exact: the strict left-to-right sum of pi_serial, bit for bit, computed in independent pieces
 // on an OpenMP team and joined by one ordered pass.
 #include <cstdio>
+#include <string>
 
 #include "exact/arguments.h"
 #include "exact/details.h"
@@ -17,6 +18,8 @@ namespace pibench {
 namespace {
 
 int run(const exact_options& options) {
+  report_target target("pi_exact", options.output);
+  if (!target.ok()) return 1;
   const char* path = select_piece_sum();
   const double width = interval_width(options.intervals);
   progress_meter meter(stderr_is_terminal());
@@ -25,10 +28,10 @@ int run(const exact_options& options) {
   const std::uint32_t end_tick = GetTickCount();
   meter.finish();
   const double pi = run.result.sum * width;
-  const int status = write_report(pi, elapsed_ms(start_tick, end_tick));
-  if (status != 0 || !options.details) return status;
-  return write_lines(details_lines(
-      {options.intervals, run.threads, path, run.result.sum, pi, run.result.one_by_one}));
+  return target.write(pi, elapsed_ms(start_tick, end_tick),
+                      options.details ? details_lines({options.intervals, run.threads, path,
+                                                       run.result.sum, pi, run.result.one_by_one})
+                                      : std::string());
 }
 
 }  // namespace

@@ -31,6 +31,11 @@ parsed_options parse_options(const std::string& program, const std::vector<std::
       ->capture_default_str();
   app.add_flag("--details", parsed.options.details,
                "after the report line, print the run's details as 'name: value' lines");
+  app.add_option("--output", parsed.options.output,
+                 "write the report line and the details to FILE (created or emptied before the "
+                 "run) instead of standard output")
+      ->type_name("FILE")
+      ->check([](const std::string& path) { return path.empty() ? "FILE is empty" : ""; });
 
   // CLI11 reads a vector of arguments last first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());

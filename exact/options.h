@@ -10,6 +10,7 @@ namespace pibench {
 struct exact_options {
   std::int64_t intervals = 1'000'000'000;
   bool details = false;
+  std::string output;  // --output FILE; empty for standard output
 };
 
 struct parsed_options {

@@ -16,6 +16,7 @@ import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -122,6 +123,7 @@ class Inputs(ClusterCase):
         ("trailing junk", ["--intervals", "10x"]),
         ("missing value", ["--intervals"]),
         ("unknown option", ["--fast"]),
+        ("empty output", ["--output", ""]),
     ]
 
     def test_bad_inputs_end_every_rank_with_one_message(self):
@@ -139,6 +141,30 @@ class Inputs(ClusterCase):
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(run.stderr, b"")
         self.assertEqual(run.stdout.decode().count("Usage: pi_cluster"), 1, run.stdout)
+
+    def test_output_file_holds_what_standard_output_would(self):
+        plain = self.launch(3, 1, "--intervals", "100000", "--details")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "report.txt")
+            run = self.launch(3, 1, "--intervals", "100000", "--details", "--output", path)
+            with open(path, "rb") as written:
+                text = written.read()
+        self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
+        untimed = [re.sub(rb" in \d+ msec|, \d+ ms$", b"", out, flags=re.MULTILINE)
+                   for out in (text, plain.stdout)]
+        self.assertEqual(untimed[0], untimed[1])
+
+    def test_unwritable_output_file_is_a_failure_under_the_launcher(self):
+        # Under mpirun a full standard output is lost without a word; the file of --output is the
+        # program's own. A folder that does not exist fails before the run of days begins.
+        for case, path, intervals in (("no such folder", "/nonexistent/report.txt", str(2 ** 52)),
+                                      ("full device", "/dev/full", "1000")):
+            with self.subTest(case):
+                run = self.launch(2, 1, "--intervals", intervals, "--details", "--output", path)
+                self.assertEqual((run.returncode, run.stdout), (1, b""))
+                lines = run.stderr.decode().splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                self.assertTrue(lines[0].startswith("pi_cluster: ") and path in lines[0], lines)
 
     def test_unwritable_report_is_a_failure(self):
         # Alone, rank 0's standard output is the file itself; under mpirun it is the launcher's

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs pi_exact as a process: its report line and details, against a strict loop written here;
-the bad command lines it refuses; an unwritable report; and the progress line, drawn on a terminal
-only."""
+the bad command lines it refuses; an unwritable report, on standard output or in the file of
+--output; and the progress line, drawn on a terminal only."""
 
 import argparse
 import os
@@ -11,6 +11,7 @@ import select
 import struct
 import subprocess
 import sys
+import tempfile
 import unittest
 
 from program_case import REPORT, ProgramCase, add_runner_options
@@ -82,6 +83,7 @@ class Exact(ProgramCase):
                  ("trailing junk", ["--intervals", "100x"], "100x"),
                  ("empty", ["--intervals", ""], "--intervals"),
                  ("missing value", ["--intervals"], "--intervals"),
+                 ("empty output", ["--output", ""], "--output"),
                  ("unknown option", ["--fast"], "--fast"),
                  ("stray argument", ["1000"], "1000")]
         for name, args, named in cases:
@@ -96,7 +98,7 @@ class Exact(ProgramCase):
     def test_help_lists_the_options(self):
         run = self.run_program(self.args.exact, "--help")
         self.assertEqual((run.returncode, run.stderr), (0, b""))
-        for option in ("--intervals", "--details", "--help"):
+        for option in ("--intervals", "--details", "--output", "--help"):
             self.assertIn(option, run.stdout.decode())
 
     def test_unwritable_report_is_a_failure(self):
@@ -111,6 +113,36 @@ class Exact(ProgramCase):
                                                stdout=stdout)
                     self.assertEqual(run.returncode, 1)
                     self.assertEqual(len(run.stderr.decode().splitlines()), 1, run.stderr)
+
+    def test_output_file_holds_what_standard_output_would(self):
+        plain = self.run_program(self.args.exact, "--intervals", "1000", "--details")
+        # A relative path, which a Windows program under its emulator reads as this folder's too.
+        with tempfile.TemporaryDirectory(dir=".") as folder:
+            path = os.path.join(os.path.relpath(folder), "report.txt")
+            with open(path, "w") as older:
+                older.write("a longer report of an earlier run\n" * 100)
+            run = self.run_program(self.args.exact, "--intervals", "1000", "--details",
+                                   "--output", path)
+            with open(path, "rb") as written:
+                text = written.read()
+        self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
+        untimed = [re.sub(rb" in \d+ msec", b"", out) for out in (text, plain.stdout)]
+        self.assertEqual(untimed[0], untimed[1])
+
+    def test_unwritable_output_file_is_a_failure(self):
+        # A folder that does not exist fails at the start: the run, which would take days, never
+        # begins. A full device fails at the write, after the run.
+        cases = [("no such folder", "no-such-folder/report.txt", str(2 ** 52))]
+        if not self.args.no_dev_full:
+            cases.append(("full device", "/dev/full", "1000"))
+        for case, path, intervals in cases:
+            with self.subTest(case):
+                run = self.run_program(self.args.exact, "--intervals", intervals, "--details",
+                                       "--output", path)
+                self.assertEqual((run.returncode, run.stdout), (1, b""))
+                lines = run.stderr.decode().splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn(path, lines[0])
 
     # A run of a few seconds on one thread: 2^33 terms.
     LONG = ["--intervals", str(2 ** 33)]
