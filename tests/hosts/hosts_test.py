@@ -47,6 +47,15 @@ def pids_in(host):
     return [int(pid) for pid in run.stdout.split()]
 
 
+def summing_seconds(pid):
+    """The processor time a process has spent in user code, 0 once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return int(stat.read().rsplit(")", 1)[1].split()[11]) / os.sysconf("SC_CLK_TCK")
+    except (OSError, IndexError, ValueError):
+        return 0.0
+
+
 def command_of(pid):
     try:
         with open(f"/proc/{pid}/comm") as comm:
@@ -154,16 +163,19 @@ class Faults(HostsCase):
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                env=self.environment(1))
         try:
+            # Into the sum on every host: a rank's processor time grows only past MPI_Init, whose
+            # exchange waits for every rank, so the launch is over too. A link cut during the
+            # launch makes mpirun say only that a daemon did not start.
             deadline = time.monotonic() + self.START_LIMIT_S
             while job.poll() is None and time.monotonic() < deadline:
-                started = [host for host in hosts()
-                           if "pi_cluster" in map(command_of, pids_in(host))]
-                if len(started) == len(self.ALL):
+                summing = [host for host in hosts()
+                           if any(command_of(pid) == "pi_cluster" and summing_seconds(pid) >= 0.5
+                                  for pid in pids_in(host))]
+                if len(summing) == len(self.ALL):
                     break
                 time.sleep(0.1)
             self.assertIsNone(job.poll(), job.stderr.read() if job.poll() is not None else "")
-            self.assertEqual(len(started), len(self.ALL), "the ranks did not start")
-            time.sleep(1.0)  # into the sum
+            self.assertEqual(len(summing), len(self.ALL), "the ranks did not start")
             subprocess.run([fixture_path("cut"), "node3"], check=True)
             cut_at = time.monotonic()
             try:
