@@ -42,7 +42,8 @@ def run_in_fixture(script, argv):
 
 def layouts(processors):
     """(name, hosts, threads per rank): 1, 2 and 4 hosts, and 4 with the slow one."""
-    table = [(f"{count} hosts", [f"node{k}" for k in range(1, count + 1)], processors // count)
+    table = [("1 host" if count == 1 else f"{count} hosts",
+              [f"node{k}" for k in range(1, count + 1)], processors // count)
              for count in HOSTS if processors // count >= 1]
     if processors // 4 >= 1:
         table.append(("4 hosts, one slow", ["node1", "node2", "node3", SLOW_HOST], processors // 4))
