@@ -188,10 +188,13 @@ class Waiting(ClusterCase):
         # Equal shares, rank 0 on three threads and rank 1 on one: rank 0 then waits for rank 1
         # about two thirds of the run. Both do the same work, so their processor times are equal
         # unless the waiting burns it too (then rank 0's is about 1.6 times rank 1's).
+        # The teams' idle threads sleep at once (LLVM's runtime would spin them 200 ms after the
+        # team's work), so that what is measured is the rank's wait in MPI.
         contexts = []
         for threads in (3, 1):
-            contexts += [":", "-np", "1", "-x", f"OMP_NUM_THREADS={threads}", sys.executable, "-c",
-                         self.CPU_TIME, self.args.program, "--intervals", "6000000000"]
+            contexts += [":", "-np", "1", "-x", f"OMP_NUM_THREADS={threads}",
+                         "-x", "OMP_WAIT_POLICY=passive", sys.executable, "-c", self.CPU_TIME,
+                         self.args.program, "--intervals", "6000000000"]
         run = subprocess.run([self.args.mpirun, "-q", "--oversubscribe", "--bind-to", "none",
                               *contexts[1:]], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                              timeout=RUN_LIMIT_S)
