@@ -290,6 +290,10 @@ def main():
     parser.add_argument("--hosts-tool", help="tools/hosts, for the Fixture group")
     HostsCase.args, rest = parser.parse_known_args()
     Fixture.tool = HostsCase.args.hosts_tool
+    if os.geteuid() != 0:  # the status CTest takes for a skip, as the fixture's own refusal
+        print("skipped: the test hosts are network namespaces, which only root can make",
+              file=sys.stderr)
+        sys.exit(77)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
