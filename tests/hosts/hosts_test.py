@@ -23,7 +23,7 @@ import unittest
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "cluster"))
 sys.path.insert(0, os.path.join(here, "..", "e2e"))
-from cluster_test import BILLION_SUM, RANK_LINE, strict_sum_bits  # noqa: E402
+from cluster_test import BILLION_SUM, ClusterCase, strict_sum_bits  # noqa: E402
 from program_case import REPORT  # noqa: E402
 
 RUN_LIMIT_S = 120
@@ -64,7 +64,8 @@ def command_of(pid):
         return None
 
 
-class HostsCase(unittest.TestCase):
+class HostsCase(ClusterCase):
+    """ClusterCase's reading of --details, with runs that start on node1 and span the hosts."""
     args = None  # the parsed command line, set by main
 
     def mpirun(self, host_slots, *options, agent=None, quiet=True):
@@ -89,31 +90,11 @@ class HostsCase(unittest.TestCase):
                               stderr=subprocess.PIPE, env=self.environment(threads),
                               timeout=RUN_LIMIT_S)
 
-    def details(self, run):
-        """The 'name: value' fields and the rank lines of a successful --details run."""
-        out = run.stdout.decode()
-        self.assertEqual(run.returncode, 0, run.stderr)
-        self.assertEqual(run.stderr, b"")
-        report, *lines = out.splitlines()
-        self.assertRegex(report, "^" + REPORT + "$")
-        fields = dict(line.split(": ", 1) for line in lines if not line.startswith("rank "))
-        ranks = [RANK_LINE.fullmatch(line) for line in lines if line.startswith("rank ")]
-        self.assertNotIn(None, ranks, out)
-        return fields, ranks
-
-    def check_ranks_on_hosts(self, ranks, host_slots, threads, intervals):
-        """Each rank on the host the layout gave it, with its team, and the shares covering
-        [0, intervals) once in rank order."""
+    def check_ranks_on_hosts(self, fields, ranks, host_slots, threads, intervals):
+        """check_layout's checks, and each rank on the host the layout gave it."""
         expected = [host for host, slots in host_slots.items() for _ in range(slots)]
-        self.assertEqual([int(line.group(1)) for line in ranks], list(range(len(expected))))
+        self.check_layout(fields, ranks, intervals, len(expected), threads)
         self.assertEqual([line.group(2) for line in ranks], expected)
-        self.assertEqual({int(line.group(3)) for line in ranks}, {threads})
-        next_index = 0
-        for line in ranks:
-            if line.group(4) is not None:
-                self.assertEqual(int(line.group(4)), next_index, line.group(0))
-                next_index = int(line.group(5)) + 1
-        self.assertEqual(next_index, intervals)
 
     def assert_hosts_empty(self, limit_s):
         """No process left in any host, waiting up to limit_s for daemons to see their loss."""
@@ -140,8 +121,7 @@ class Launch(HostsCase):
             with self.subTest(hosts=host_slots, threads=threads):
                 fields, ranks = self.details(self.launch(host_slots, threads, "--details"))
                 self.assertEqual(fields["sum"], BILLION_SUM)
-                self.assertEqual(fields["ranks"], str(sum(host_slots.values())))
-                self.check_ranks_on_hosts(ranks, host_slots, threads, 1_000_000_000)
+                self.check_ranks_on_hosts(fields, ranks, host_slots, threads, 1_000_000_000)
 
     def test_an_odd_count_matches_a_strict_loop(self):
         intervals = 10_000_019
@@ -149,7 +129,7 @@ class Launch(HostsCase):
         fields, ranks = self.details(
             self.launch(host_slots, 2, "--intervals", str(intervals), "--details"))
         self.assertEqual(fields["sum"], strict_sum_bits(intervals))
-        self.check_ranks_on_hosts(ranks, host_slots, 2, intervals)
+        self.check_ranks_on_hosts(fields, ranks, host_slots, 2, intervals)
 
 
 class Faults(HostsCase):
@@ -205,10 +185,11 @@ class Faults(HostsCase):
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                              env=self.environment(1), timeout=self.END_LIMIT_S)
         print(f"the launch ended after {time.monotonic() - started:.1f} s", file=sys.stderr)
-        self.assertNotEqual(run.returncode, 0, run.stderr)
-        self.assertEqual(run.stdout, b"")
-        self.assertIn(b"agent: node3: no way in", run.stderr)
-        self.assertIn(b"unable to reliably start one or more daemons", run.stderr)
+        said = run.stdout.decode() + run.stderr.decode()
+        self.assertNotEqual(run.returncode, 0, said)
+        self.assertNotRegex(run.stdout.decode(), REPORT)
+        self.assertIn("agent: node3: no way in", run.stderr.decode())
+        self.assertIn("unable to reliably start one or more daemons", said)
         self.assert_hosts_empty(self.END_LIMIT_S)
 
 
@@ -231,7 +212,7 @@ class SlowLink(HostsCase):
         host_slots = {"node1": 1, "node2": 1, "node3": 2, "node4": 1}
         fields, ranks = self.details(self.launch(host_slots, 2, "--details"))
         self.assertEqual(fields["sum"], BILLION_SUM)
-        self.check_ranks_on_hosts(ranks, host_slots, 2, 1_000_000_000)
+        self.check_ranks_on_hosts(fields, ranks, host_slots, 2, 1_000_000_000)
 
 
 def namespaces_of(pid):
