@@ -117,7 +117,8 @@ def main(args):
     exact_at = {threads: k for k, (_, hosts, threads, _) in enumerate(table) if hosts is None}
     print(f"{args.intervals} intervals, {args.rounds} rounds, {processors} processors, pi_cluster "
           f"across test hosts (TCP between network namespaces); the reported milliseconds: median, "
-          f"interquartile range, coefficient of variation, the ratio to pi_exact on as many threads "
+          f"interquartile range, coefficient of variation, the ratio to pi_exact on as many "
+          f"threads "
           f"round by round, and the launch (mpirun to the first rank's start); sum {first_sum} in "
           f"every run")
     print("| program | hosts × threads | median ms | q1-q3 ms | cv | × pi_exact, equal threads "
@@ -133,8 +134,8 @@ def main(args):
         against = times[exact_at[len(hosts) * threads]]
         ratio = noise.spread([a / b for a, b in zip(times[k], against)])
         launch = noise.spread(launches[k])
-        print(f"| pi_cluster, {name} | {len(hosts)} × {threads} | {t.median:g} | {t.q1:g}-{t.q3:g} "
-              f"| {t.cv * 100:.1f}% | {ratio.median:.3f} | {ratio.q1:.3f}-{ratio.q3:.3f} | "
+        print(f"| pi_cluster, {name} | {len(hosts)} × {threads} | {t.median:g} | "
+              f"{t.q1:g}-{t.q3:g} | {t.cv * 100:.1f}% | {ratio.median:.3f} | {ratio.q1:.3f}-{ratio.q3:.3f} | "
               f"{launch.median:.0f} | {launch.q1:.0f}-{launch.q3:.0f} |")
         if name == "4 hosts":
             verdicts.append((name, ratio))

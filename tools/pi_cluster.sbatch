@@ -7,8 +7,9 @@
 #
 # mpirun reads the allocation from Slurm (the nodes, and the tasks on each) and starts its daemons
 # through srun. The report line and the details go to pi_cluster-JOBID.txt in the job's working
-# folder (the folder of submission, or sbatch's --chdir; PI_CLUSTER_REPORT names another file): written by rank 0 with every write checked,
-# so that a report that could not be written fails the job instead of vanishing in the launcher.
+# folder (the folder of submission, or sbatch's --chdir; PI_CLUSTER_REPORT names another file),
+# written by rank 0 with every write checked, so that a report that could not be written fails the
+# job instead of vanishing in the launcher.
 # Slurm's own output file (pi_cluster-JOBID.out) gets what the launcher has to say.
 # PI_CLUSTER names the program, where it is not on PATH; OMPI_MCA_mca_base_param_files may name
 # Open MPI's settings for the job (cluster/openmpi-mca-params.conf: a lost host ends it in seconds).

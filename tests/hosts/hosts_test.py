@@ -77,7 +77,8 @@ class HostsCase(ClusterCase):
                 hostfile.write(f"{host} slots={slots}\n")
         ranks = sum(host_slots.values())
         return [fixture_path("run"), "node1", self.args.mpirun, *(["-q"] if quiet else []),
-                "--hostfile", hostfile.name, "--mca", "plm_rsh_agent", agent or fixture_path("agent"),
+                "--hostfile", hostfile.name,
+                "--mca", "plm_rsh_agent", agent or fixture_path("agent"),
                 *TRANSPORT, "--bind-to", "none", "-np", str(ranks), "-x", "OMP_NUM_THREADS",
                 "-x", "OMPI_MCA_mca_base_param_files", self.args.program, *options]
 
@@ -176,7 +177,8 @@ class Faults(HostsCase):
         agent = fixture_path("failing-agent")
         with open(agent, "w") as script:
             script.write("#!/bin/sh\n"
-                         "[ \"$1\" = node3 ] && { echo \"agent: node3: no way in\" >&2; exit 255; }\n"
+                         "[ \"$1\" = node3 ] && "
+                         "{ echo \"agent: node3: no way in\" >&2; exit 255; }\n"
                          f"exec {fixture_path('agent')} \"$@\"\n")
         os.chmod(agent, 0o755)
         started = time.monotonic()

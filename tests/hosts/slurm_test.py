@@ -153,7 +153,8 @@ class Slurm(unittest.TestCase):
         self.wait_for(job, {"RUNNING"}, JOB_LIMIT_S)
         deadline = time.monotonic() + START_LIMIT_S
         while time.monotonic() < deadline:
-            summing = [host for host in self.nodes if "pi_cluster" in map(command_of, pids_in(host))]
+            summing = [host for host in self.nodes
+                       if "pi_cluster" in map(command_of, pids_in(host))]
             if summing == self.nodes:
                 break
             time.sleep(0.2)
