@@ -226,6 +226,7 @@ def namespaces_of(pid):
 class Fixture(unittest.TestCase):
     """tools/hosts itself: whatever ends its command, nothing of it is left."""
     tool = None  # set by main
+    SLEEP = f"sleep 600.{os.getpid()}"  # a process of this test's own, whoever else runs one
     ENDINGS = [  # case, fixture options, command, signal sent to the fixture, status
         ("success", [], "true", None, 0),
         ("failure", [], "exit 3", None, 3),
@@ -237,7 +238,7 @@ class Fixture(unittest.TestCase):
         for case, options, command, sent, status in self.ENDINGS:
             with self.subTest(case=case):
                 # A process inside a host, as a daemon would be, and one beside the command.
-                script = ('"$PIBENCH_HOSTS/run" node2 sleep 613 & sleep 613 & '
+                script = (f'"$PIBENCH_HOSTS/run" node2 {self.SLEEP} & {self.SLEEP} & '
                           'echo "$PIBENCH_HOSTS"; ip netns list >&2; ' + command)
                 fixture = subprocess.Popen(["bash", self.tool, *options, "--", "sh", "-c", script],
                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -253,7 +254,7 @@ class Fixture(unittest.TestCase):
                 self.assertFalse(os.path.exists(folder), folder)
                 self.assertEqual([name for name in os.listdir("/etc/netns")
                                   if name.startswith(f"pibench-hosts-{fixture.pid}-")], [])
-                left = subprocess.run(["pgrep", "-f", "^sleep 613$"], stdout=subprocess.PIPE)
+                left = subprocess.run(["pgrep", "-xf", self.SLEEP], stdout=subprocess.PIPE)
                 self.assertEqual(left.stdout, b"", "a sleep of this test left running")
 
     def test_a_wrong_host_name_is_refused(self):
