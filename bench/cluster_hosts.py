@@ -21,6 +21,7 @@ import noise
 GOAL = 1.10
 MET, MISSED, UNDECIDED, FAILED = 0, 1, 3, 4
 HOSTS = (1, 2, 4)
+MIN_INTERVALS = 100_000_000  # a few milliseconds on every processor: no run reports 0 ms
 SLOW_HOST = "node5"
 FIXTURE = ["--count", "5", "--slow", f"{SLOW_HOST}=20+5"]
 REPORT = re.compile(r"The value of PI is  \d\.\d{12} in (\d+) msec")
@@ -32,10 +33,15 @@ ROOT_ENVIRONMENT = {"OMPI_ALLOW_RUN_AS_ROOT": "1", "OMPI_ALLOW_RUN_AS_ROOT_CONFI
 STAMP = 'date +%s.%N >>"$PIBENCH_HOSTS/started"; exec "$0" "$@"'
 
 
-def run_in_fixture(script, argv):
-    """Runs `script argv` inside a fresh fixture, unless already inside one."""
+def run(script, argv, args):
+    """The exit status of the --hosts mode: inside a fixture, the benchmark; outside, `script argv`
+    run again inside a fixture of its own."""
+    if args.intervals < MIN_INTERVALS:
+        print(f"compare-cluster --hosts: --intervals must be at least {MIN_INTERVALS}: shorter "
+              f"runs report 0 ms", file=sys.stderr)
+        return 2
     if "PIBENCH_HOSTS" in os.environ:
-        return None
+        return main(args)
     tool = os.path.join(os.path.dirname(os.path.abspath(script)), "..", "tools", "hosts")
     return subprocess.run(["bash", tool, *FIXTURE, "--", sys.executable, script, *argv]).returncode
 
