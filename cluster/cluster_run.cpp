@@ -7,6 +7,7 @@
 #include <exception>
 #include <span>
 #include <stdexcept>
+#include <string>
 
 #include "cluster/cluster_details.h"
 #include "cluster/cluster_help.h"
@@ -157,7 +158,7 @@ rank_work sum_by_runs(const place& here, std::int64_t n, double width, progress_
   return work;
 }
 
-int run(const place& here, const exact_options& options) {
+int run(const place& here, const exact_options& options, report_target& target) {
   const char* path = select_piece_sum();
   const std::int64_t n = options.intervals;
   const double width = interval_width(n);
@@ -179,15 +180,15 @@ int run(const place& here, const exact_options& options) {
   if (!here.is_root()) return 0;
 
   const double pi = work.sum.sum * width;
-  const int status = write_report(pi, elapsed_ms(start_tick, end_tick), program);
-  if (status != 0 || !options.details) return status;
-  int all_threads = 0;
-  for (const rank_details& rank : ranks) all_threads += rank.threads;
-  return write_lines(
-      program, "the details",
-      cluster_details_lines({n, all_threads, path, work.sum.sum, pi, work.sum.one_by_one,
-                             method_name(options.method), work.sum.evaluated},
-                            ranks));
+  std::string details;
+  if (options.details) {
+    int all_threads = 0;
+    for (const rank_details& rank : ranks) all_threads += rank.threads;
+    details = cluster_details_lines({n, all_threads, path, work.sum.sum, pi, work.sum.one_by_one,
+                                     method_name(options.method), work.sum.evaluated},
+                                    ranks);
+  }
+  return target.write(pi, elapsed_ms(start_tick, end_tick), details);
 }
 
 int agree_and_run(const place& here, int thread_level, const std::vector<std::string>& args) {
@@ -207,7 +208,12 @@ int agree_and_run(const place& here, int thread_level, const std::vector<std::st
     case parsed_options::outcome::run:
       break;
   }
-  return run(here, parsed.options);
+  // Only rank 0 writes; every rank hears whether it could open the file, before any work.
+  report_target target(program, here.is_root() ? parsed.options.output : std::string());
+  int opened = target.ok() ? 1 : 0;
+  MPI_Bcast(&opened, 1, MPI_INT, root, here.comm);
+  if (opened == 0) return 1;
+  return run(here, parsed.options, target);
 }
 
 }  // namespace

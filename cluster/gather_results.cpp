@@ -1,10 +1,27 @@
 #include "cluster/gather_results.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 
 namespace pibench {
 namespace {
+
+// Until the request completes, polls with a pause that doubles up to a millisecond: a waiting rank
+// costs next to nothing, where MPI_Wait would poll at full speed (Open MPI's progress loop spins,
+// and yielding the core gives it up only to threads that want it at that very moment).
+void wait_sleeping(MPI_Request& request) {
+  constexpr auto first_pause = std::chrono::microseconds(20);
+  constexpr auto longest_pause = std::chrono::microseconds(1000);
+  int done = 0;
+  MPI_Test(&request, &done, MPI_STATUS_IGNORE);
+  for (auto pause = first_pause; !done; pause = std::min(pause * 2, longest_pause)) {
+    std::this_thread::sleep_for(pause);
+    MPI_Test(&request, &done, MPI_STATUS_IGNORE);
+  }
+}
 
 // The sum and the tie flag at their places in piece_result, and its whole size as the extent, so
 // that an array of results is an array of this type.
@@ -36,6 +53,12 @@ void gather(MPI_Comm comm, int root, const gather_layout& layout, std::span<Resu
             MPI_Datatype type) {
   int rank = 0;
   MPI_Comm_rank(comm, &rank);
+  // A rank that has summed its share may wait seconds for the others, perhaps on the same cores:
+  // it waits asleep at a barrier, and the gather itself, with every rank there, runs at full speed
+  // (sleeping between the polls of its transfer would slow the transfer down instead).
+  MPI_Request everyone_done = MPI_REQUEST_NULL;
+  MPI_Ibarrier(comm, &everyone_done);
+  wait_sleeping(everyone_done);
   if (rank == root) {
     MPI_Gatherv(MPI_IN_PLACE, 0, type, results.data(), layout.counts.data(),
                 layout.displacements.data(), type, root, comm);

@@ -1,6 +1,7 @@
 // pi_exact: the strict left-to-right sum of pi_serial, bit for bit, computed in independent pieces
 // on an OpenMP team and joined by one ordered pass.
 #include <cstdio>
+#include <string>
 
 #include "exact/arguments.h"
 #include "exact/details.h"
@@ -29,6 +30,8 @@ const program_text help_text{
     "Exit status: 0 done, 1 the output could not be written, 2 a wrong command line.\n"};
 
 int run(const exact_options& options) {
+  report_target target(program, options.output);
+  if (!target.ok()) return 1;
   const char* path = select_piece_sum();
   const double width = interval_width(options.intervals);
   progress_meter meter(stderr_is_terminal());
@@ -39,12 +42,12 @@ int run(const exact_options& options) {
   const std::uint32_t end_tick = GetTickCount();
   meter.finish();
   const double pi = run.result.sum * width;
-  const int status = write_report(pi, elapsed_ms(start_tick, end_tick), program);
-  if (status != 0 || !options.details) return status;
-  return write_lines(program, "the details",
-                     details_lines({options.intervals, run.threads, path, run.result.sum, pi,
-                                    run.result.one_by_one, method_name(options.method),
-                                    run.result.evaluated}));
+  return target.write(pi, elapsed_ms(start_tick, end_tick),
+                      options.details
+                          ? details_lines({options.intervals, run.threads, path, run.result.sum, pi,
+                                           run.result.one_by_one, method_name(options.method),
+                                           run.result.evaluated})
+                          : std::string());
 }
 
 }  // namespace

@@ -91,6 +91,13 @@ parsed_options parse_options(const program_text& program, const std::vector<std:
              "term changes, with the same bits")
           ->type_name("terms|runs")
           ->check(CLI::Validator(method_problem, "", "method")),
+      app.add_option("--output", parsed.options.output,
+                     "write the report line and the details to FILE (created or emptied before "
+                     "the run) instead of standard output")
+          ->type_name("FILE")
+          ->check(CLI::Validator(
+              [](const std::string& path) { return path.empty() ? "must name a file" : ""; }, "",
+              "file")),
   };
   for (CLI::Option* option : valued) option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_flag("--details", parsed.options.details,

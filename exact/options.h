@@ -14,6 +14,7 @@ struct exact_options {
   std::int64_t intervals = 1'000'000'000;
   bool details = false;
   sum_method method = sum_method::terms;
+  std::string output;  // --output FILE; empty for standard output
 };
 
 // "terms" or "runs".

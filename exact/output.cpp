@@ -1,6 +1,10 @@
 #include "exact/output.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+
+#include "kernel/report.h"
+#include "platform/win32.h"
 
 namespace pibench {
 
@@ -11,6 +15,40 @@ int write_lines(const std::string& program, const std::string& what, const std::
     return 1;
   }
   return 0;
+}
+
+report_target::report_target(const char* program, const std::string& path)
+    : program_(program), path_(path) {
+  if (path_.empty()) return;
+  file_ = std::fopen(path_.c_str(), "w");
+  if (file_ == nullptr) {
+    std::fprintf(stderr, "%s: %s cannot be written: %s\n", program_, path_.c_str(),
+                 std::strerror(errno));
+  }
+}
+
+report_target::~report_target() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+int report_target::write(double pi, std::uint32_t elapsed_ms, const std::string& details) {
+  if (path_.empty()) {
+    const int status = write_report(pi, elapsed_ms, program_);
+    return status != 0 || details.empty() ? status : write_lines(program_, "the details", details);
+  }
+  errno = 0;
+  bool written =
+      runtime_fprintf(file_, report_format, pi, static_cast<unsigned>(elapsed_ms)) >= 0 &&
+      std::fputs(details.c_str(), file_) >= 0 && std::fflush(file_) == 0;
+  int error = errno;
+  // A file system may report a failed write only at the close.
+  written = std::fclose(file_) == 0 && written;
+  file_ = nullptr;
+  if (error == 0) error = errno;
+  if (written) return 0;
+  std::fprintf(stderr, "%s: the report could not be written to %s: %s\n", program_, path_.c_str(),
+               error != 0 ? std::strerror(error) : "write error");
+  return 1;
 }
 
 }  // namespace pibench

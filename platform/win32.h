@@ -40,4 +40,18 @@ namespace pibench {
   return written;
 }
 
+// The same formatter, to a stream of the program's choosing (the file of --output).
+[[gnu::format(printf, 2, 3)]] inline int runtime_fprintf(std::FILE* stream, const char* format,
+                                                         ...) {
+  std::va_list arguments;
+  va_start(arguments, format);
+#if defined(__MINGW32__)
+  const int written = __ms_vfprintf(stream, format, arguments);
+#else
+  const int written = std::vfprintf(stream, format, arguments);
+#endif
+  va_end(arguments);
+  return written;
+}
+
 }  // namespace pibench

@@ -3,8 +3,8 @@
 threads each (oversubscribed, so that it runs on 2 cores too) and as a single process without a
 launcher. Every layout must print pi_serial's bits; bad options must end the process, and every rank
 under the launcher, with status 2 and one message; help and version are printed once; output that
-cannot be written, from the start or half way, is status 1; a rank killed during a long run must end
-the whole job.
+cannot be written, from the start or half way, is status 1; a rank that has finished its share must
+wait without spending the processor; a rank killed during a long run must end the whole job.
 
 The environment must keep the runs on this machine and, as root, let mpirun run (CTest sets both):
 see tests/cluster/CMakeLists.txt. Every run sets OMP_NUM_THREADS and has a time limit.
@@ -17,6 +17,7 @@ import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -145,6 +146,7 @@ class Inputs(ClusterCase):
         ("missing value", ["--intervals"]),
         ("unknown option", ["--fast"]),
         ("unknown method", ["--method", "fast"]),
+        ("empty output", ["--output", ""]),
     ]
 
     # Rank 0 parses and broadcasts its verdict (encode_verdict and decode_verdict are unit-tested for
@@ -192,6 +194,30 @@ class Inputs(ClusterCase):
         self.assertEqual(run.stderr.decode(),
                          f"pi_cluster: {what} could not be written to standard output\n")
 
+    def test_output_file_holds_what_standard_output_would(self):
+        plain = self.launch(3, 1, "--intervals", "100000", "--details")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "report.txt")
+            run = self.launch(3, 1, "--intervals", "100000", "--details", "--output", path)
+            with open(path, "rb") as written:
+                text = written.read()
+        self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
+        untimed = [re.sub(rb" in \d+ msec|, \d+ ms$", b"", out, flags=re.MULTILINE)
+                   for out in (text, plain.stdout)]
+        self.assertEqual(untimed[0], untimed[1])
+
+    def test_unwritable_output_file_is_a_failure_under_the_launcher(self):
+        # Under mpirun a full standard output is lost without a word; the file of --output is the
+        # program's own. A folder that does not exist fails before the run of days begins.
+        for case, path, intervals in (("no such folder", "/nonexistent/report.txt", str(2 ** 52)),
+                                      ("full device", "/dev/full", "1000")):
+            with self.subTest(case):
+                run = self.launch(2, 1, "--intervals", intervals, "--details", "--output", path)
+                self.assertEqual((run.returncode, run.stdout), (1, b""))
+                lines = run.stderr.decode().splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                self.assertTrue(lines[0].startswith("pi_cluster: ") and path in lines[0], lines)
+
     def test_unwritable_output_is_a_failure(self):
         # Alone, rank 0's standard output is the file itself; under mpirun it is the launcher's
         # pipe, and a full disk is the launcher's to see.
@@ -213,6 +239,38 @@ class Inputs(ClusterCase):
                                   env=limited, preexec_fn=out.preexec_fn)
                 self.failed_write(run, what)
                 self.assertEqual(len(out.written()), 100)
+
+
+class Waiting(ClusterCase):
+    # Each rank's user and system time, by its rank, on standard error after the rank's own output.
+    CPU_TIME = ("import os, resource, subprocess, sys\n"
+                "status = subprocess.run(sys.argv[1:]).returncode\n"
+                "usage = resource.getrusage(resource.RUSAGE_CHILDREN)\n"
+                "print('rank', os.environ['OMPI_COMM_WORLD_RANK'], 'cpu',\n"
+                "      usage.ru_utime + usage.ru_stime, file=sys.stderr)\n"
+                "sys.exit(status)\n")
+
+    def test_a_rank_that_finished_waits_without_spinning(self):
+        # Equal shares, rank 0 on three threads and rank 1 on one: rank 0 then waits for rank 1
+        # about two thirds of the run. Both do the same work, so their processor times are equal
+        # unless the waiting burns it too (then rank 0's is about 1.6 times rank 1's).
+        # The teams' idle threads sleep at once (LLVM's runtime would spin them 200 ms after the
+        # team's work), so that what is measured is the rank's wait in MPI.
+        contexts = []
+        for threads in (3, 1):
+            contexts += [":", "-np", "1", "-x", f"OMP_NUM_THREADS={threads}",
+                         "-x", "OMP_WAIT_POLICY=passive", sys.executable, "-c", self.CPU_TIME,
+                         self.args.program, "--intervals", "6000000000"]
+        run = subprocess.run([self.args.mpirun, "-q", "--oversubscribe", "--bind-to", "none",
+                              *contexts[1:]], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             timeout=RUN_LIMIT_S)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertRegex(run.stdout.decode(), "^" + REPORT + "$")
+        cpu = dict(re.findall(r"^rank (\d) cpu (\S+)$", run.stderr.decode(), re.MULTILINE))
+        self.assertEqual(sorted(cpu), ["0", "1"], run.stderr)
+        ratio = float(cpu["0"]) / float(cpu["1"])
+        print(f"processor time of rank 0 over rank 1: {ratio:.2f} ({cpu})", file=sys.stderr)
+        self.assertLess(ratio, 1.3)
 
 
 def children_by_rank(parent):

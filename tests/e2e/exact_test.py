@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs pi_exact as a process: its report line and details, against a strict loop written here;
 the bad command lines it refuses; its help and version; output that cannot be written, from the
-start or half way; and the progress line, drawn on a terminal only."""
+start or half way, on standard output or in the file of --output; and the progress line, drawn on a
+terminal only."""
 
 import argparse
 import os
@@ -11,6 +12,7 @@ import select
 import struct
 import subprocess
 import sys
+import tempfile
 import unittest
 
 from program_case import REPORT, FillingOutput, ProgramCase, add_runner_options
@@ -119,6 +121,7 @@ class Exact(ProgramCase):
                  ("method in capitals", ["--method", "RUNS"],
                   "--method: must be terms or runs, not 'RUNS'"),
                  ("missing method", ["--method"], "--method: needs a value terms|runs"),
+                 ("empty output", ["--output", ""], "--output: must name a file"),
                  ("repeated method", ["--method", "runs", "--method", "terms"],
                   "--method: given more than once")]
         for name, args, problem in cases:
@@ -133,7 +136,7 @@ class Exact(ProgramCase):
         run = self.run_program(self.args.exact, "--help")
         self.assertEqual((run.returncode, run.stderr), (0, b""))
         help_text = run.stdout.decode()
-        for option in ("--intervals", "--details", "--method", "--help", "--version", "OMP_NUM_THREADS",
+        for option in ("--intervals", "--details", "--method", "--output", "--help", "--version", "OMP_NUM_THREADS",
                        "Exit status"):
             self.assertIn(option, help_text)
         self.assertEqual(self.run_program(self.args.exact, "-h").stdout.decode(), help_text)
@@ -181,6 +184,36 @@ class Exact(ProgramCase):
                 if what == "the details":
                     self.assertRegex(written, "^" + REPORT + re.escape(self.args.line_end) +
                                      "intervals: 1000")
+
+    def test_output_file_holds_what_standard_output_would(self):
+        plain = self.run_program(self.args.exact, "--intervals", "1000", "--details")
+        # A relative path, which a Windows program under its emulator reads as this folder's too.
+        with tempfile.TemporaryDirectory(dir=".") as folder:
+            path = os.path.join(os.path.relpath(folder), "report.txt")
+            with open(path, "w") as older:
+                older.write("a longer report of an earlier run\n" * 100)
+            run = self.run_program(self.args.exact, "--intervals", "1000", "--details",
+                                   "--output", path)
+            with open(path, "rb") as written:
+                text = written.read()
+        self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
+        untimed = [re.sub(rb" in \d+ msec", b"", out) for out in (text, plain.stdout)]
+        self.assertEqual(untimed[0], untimed[1])
+
+    def test_unwritable_output_file_is_a_failure(self):
+        # A folder that does not exist fails at the start: the run, which would take days, never
+        # begins. A full device fails at the write, after the run.
+        cases = [("no such folder", "no-such-folder/report.txt", str(2 ** 52))]
+        if not self.args.no_dev_full:
+            cases.append(("full device", "/dev/full", "1000"))
+        for case, path, intervals in cases:
+            with self.subTest(case):
+                run = self.run_program(self.args.exact, "--intervals", intervals, "--details",
+                                       "--output", path)
+                self.assertEqual((run.returncode, run.stdout), (1, b""))
+                lines = run.stderr.decode().splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn(path, lines[0])
 
     # A run of a few seconds on one thread: 2^33 terms.
     LONG = ["--intervals", str(2 ** 33)]

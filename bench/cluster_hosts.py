@@ -1,0 +1,158 @@
+"""compare-cluster --hosts: pi_cluster across the test hosts of tools/hosts (network namespaces on
+one bridge, the ranks talking over TCP) on 1, 2 and 4 hosts with the processors split between
+them, and on 4 hosts of which one has a slow link (20 ms ± 5 ms each way), each against pi_exact
+on as many threads, by the milliseconds each program reports. Beside them goes the launch time:
+from starting mpirun to the start of the first rank's process, which the reported time leaves out.
+
+Outside the fixture it starts one (5 hosts, node5 the slow one) and runs itself inside it.
+Every program runs once per round, the order rotating; every run's sum must be the first run's.
+The goal, 4 hosts within 1.10 x pi_exact at equal threads, is judged as compare-cluster judges
+its own: met when the ratio's whole interquartile range lies below it.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+import noise
+
+GOAL = 1.10
+MET, MISSED, UNDECIDED, FAILED = 0, 1, 3, 4
+HOSTS = (1, 2, 4)
+MIN_INTERVALS = 100_000_000  # a few milliseconds on every processor: no run reports 0 ms
+SLOW_HOST = "node5"
+FIXTURE = ["--count", "5", "--slow", f"{SLOW_HOST}=20+5"]
+REPORT = re.compile(r"The value of PI is  \d\.\d{12} in (\d+) msec")
+SUM = re.compile(r"^sum: (0x[0-9A-F]{16})$", re.MULTILINE)
+TRANSPORT = ["--mca", "btl", "self,tcp", "--mca", "btl_tcp_if_include", "198.18.0.0/15",
+             "--mca", "oob_tcp_if_include", "198.18.0.0/15"]
+ROOT_ENVIRONMENT = {"OMPI_ALLOW_RUN_AS_ROOT": "1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM": "1"}
+# Each rank's process writes the clock as it starts, then becomes pi_cluster.
+STAMP = 'date +%s.%N >>"$PIBENCH_HOSTS/started"; exec "$0" "$@"'
+
+
+def run(script, argv, args):
+    """The exit status of the --hosts mode: inside a fixture, the benchmark; outside, `script argv`
+    run again inside a fixture of its own."""
+    if args.intervals < MIN_INTERVALS:
+        print(f"compare-cluster --hosts: --intervals must be at least {MIN_INTERVALS}: shorter "
+              f"runs report 0 ms", file=sys.stderr)
+        return 2
+    if "PIBENCH_HOSTS" in os.environ:
+        return main(args)
+    tool = os.path.join(os.path.dirname(os.path.abspath(script)), "..", "tools", "hosts")
+    return subprocess.run(["bash", tool, *FIXTURE, "--", sys.executable, script, *argv]).returncode
+
+
+def layouts(processors):
+    """(name, hosts, threads per rank): 1, 2 and 4 hosts, and 4 with the slow one."""
+    table = [("1 host" if count == 1 else f"{count} hosts",
+              [f"node{k}" for k in range(1, count + 1)], processors // count)
+             for count in HOSTS if processors // count >= 1]
+    if processors // 4 >= 1:
+        table.append(("4 hosts, one slow", ["node1", "node2", "node3", SLOW_HOST], processors // 4))
+    return table
+
+
+def cluster_command(args, hosts, threads):
+    folder = os.environ["PIBENCH_HOSTS"]
+    hostfile = os.path.join(folder, f"hostfile-{'-'.join(hosts)}")
+    with open(hostfile, "w") as out:
+        out.writelines(f"{host} slots=1\n" for host in hosts)
+    configuration = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cluster",
+                                 "openmpi-mca-params.conf")
+    return [os.path.join(folder, "run"), "node1", args.mpirun, "-q", "--hostfile", hostfile,
+            "--mca", "plm_rsh_agent", os.path.join(folder, "agent"),
+            "--mca", "mca_base_param_files", configuration, *TRANSPORT,
+            "--bind-to", "none", "-np", str(len(hosts)), "-x", "OMP_NUM_THREADS",
+            "-x", "PIBENCH_HOSTS", "sh", "-c", STAMP,
+            os.path.abspath(os.path.join(args.build, "cluster", "pi_cluster")),
+            "--details", "--intervals", str(args.intervals)]
+
+
+def timed_run(command, threads):
+    """The reported ms, the sum's bits and the launch time in ms (None for pi_exact)."""
+    started = os.path.join(os.environ["PIBENCH_HOSTS"], "started")
+    if os.path.exists(started):
+        os.remove(started)
+    env = dict(os.environ, OMP_NUM_THREADS=str(threads))
+    if os.geteuid() == 0:
+        env.update(ROOT_ENVIRONMENT)
+    launched = time.time()
+    run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                         timeout=1200)
+    out = run.stdout.decode()
+    report, bits = REPORT.match(out), SUM.search(out)
+    if run.returncode != 0 or not report or not bits:
+        print(f"{' '.join(command)}: status {run.returncode}, output {out!r}, "
+              f"errors {run.stderr.decode()!r}", file=sys.stderr)
+        sys.exit(FAILED)
+    launch = None
+    if os.path.exists(started):
+        with open(started) as stamps:
+            launch = (min(float(stamp) for stamp in stamps.read().split()) - launched) * 1000
+    return int(report.group(1)), bits.group(1), launch
+
+
+def main(args):
+    processors = len(os.sched_getaffinity(0))
+    exact = os.path.join(args.build, "exact", "pi_exact")
+    table = [(name, hosts, threads, cluster_command(args, hosts, threads))
+             for name, hosts, threads in layouts(processors)]
+    totals = sorted({len(hosts) * threads for _, hosts, threads, _ in table})
+    table = [("pi_exact", None, total, [exact, "--details", "--intervals", str(args.intervals)])
+             for total in totals] + table
+    times = [[] for _ in table]
+    launches = [[] for _ in table]
+    first_sum = None
+    for round_ in range(args.rounds):
+        shift = round_ % len(table)
+        for k in list(range(shift, len(table))) + list(range(shift)):
+            name, _, threads, command = table[k]
+            ms, bits, launch = timed_run(command, threads)
+            first_sum = first_sum or bits
+            if bits != first_sum:
+                print(f"{name}: sum {bits}, the first run's was {first_sum}", file=sys.stderr)
+                return FAILED
+            times[k].append(ms)
+            if launch is not None:
+                launches[k].append(launch)
+
+    exact_at = {threads: k for k, (_, hosts, threads, _) in enumerate(table) if hosts is None}
+    print(f"{args.intervals} intervals, {args.rounds} rounds, {processors} processors, pi_cluster "
+          f"across test hosts (TCP between network namespaces); the reported milliseconds: median, "
+          f"interquartile range, coefficient of variation, the ratio to pi_exact on as many "
+          f"threads "
+          f"round by round, and the launch (mpirun to the first rank's start); sum {first_sum} in "
+          f"every run")
+    print("| program | hosts × threads | median ms | q1-q3 ms | cv | × pi_exact, equal threads "
+          "| q1-q3 | launch ms | launch q1-q3 |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    verdicts = []
+    for k, (name, hosts, threads, _) in enumerate(table):
+        t = noise.spread(times[k])
+        if hosts is None:
+            print(f"| pi_exact | {threads} threads | {t.median:g} | {t.q1:g}-{t.q3:g} | "
+                  f"{t.cv * 100:.1f}% | 1.000 | 1.000-1.000 | | |")
+            continue
+        against = times[exact_at[len(hosts) * threads]]
+        ratio = noise.spread([a / b for a, b in zip(times[k], against)])
+        launch = noise.spread(launches[k])
+        print(f"| pi_cluster, {name} | {len(hosts)} × {threads} | {t.median:g} | "
+              f"{t.q1:g}-{t.q3:g} | {t.cv * 100:.1f}% | {ratio.median:.3f} | {ratio.q1:.3f}-{ratio.q3:.3f} | "
+              f"{launch.median:.0f} | {launch.q1:.0f}-{launch.q3:.0f} |")
+        if name == "4 hosts":
+            verdicts.append((name, ratio))
+    print()
+    words = []
+    for name, ratio in verdicts:
+        word = {noise.BELOW: "met", noise.ABOVE: "NOT met",
+                noise.WITHIN_NOISE: "within noise"}[noise.side(ratio, GOAL)]
+        words.append(word)
+        print(f"pi_cluster, {name}: {ratio.median:.3f} × pi_exact on as many threads (q1-q3 "
+              f"{ratio.q1:.3f}-{ratio.q3:.3f}), goal below {GOAL}: {word}")
+    if "NOT met" in words:
+        return MISSED
+    return UNDECIDED if "within noise" in words else MET

@@ -1,0 +1,285 @@
+#!/usr/bin/env python3
+"""Runs pi_cluster across the test hosts of tools/hosts, as a user runs it across machines:
+mpirun on node1 starts Open MPI's daemons in the other hosts through the fixture's launch agent
+(no ssh), and the ranks talk over TCP on the hosts' bridge only (btl self,tcp). Every layout must
+print pi_serial's bits with each rank on its own host; a host whose link is cut, or whose daemon
+cannot start, must end the job with a non-zero status and a word on which host was lost, leaving
+no process in any host.
+
+The Launch, Faults and SlowLink groups run inside the fixture (PIBENCH_HOSTS set); the Fixture
+group starts the fixture itself, to see that it cleans up after any ending.
+"""
+
+import argparse
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "cluster"))
+sys.path.insert(0, os.path.join(here, "..", "e2e"))
+from cluster_test import BILLION_SUM, ClusterCase, strict_sum_bits  # noqa: E402
+from program_case import REPORT  # noqa: E402
+
+RUN_LIMIT_S = 120
+# Far more than one rank of one thread sums in the time a fault takes to show: minutes of work.
+LONG_RUN = 100_000_000_000
+TRANSPORT = ["--mca", "btl", "self,tcp", "--mca", "btl_tcp_if_include", "198.18.0.0/15",
+             "--mca", "oob_tcp_if_include", "198.18.0.0/15"]
+
+
+def fixture_path(name):
+    return os.path.join(os.environ["PIBENCH_HOSTS"], name)
+
+
+def hosts():
+    with open(fixture_path("hostfile")) as hostfile:
+        return hostfile.read().split()
+
+
+def pids_in(host):
+    run = subprocess.run([fixture_path("pids"), host], stdout=subprocess.PIPE, check=True)
+    return [int(pid) for pid in run.stdout.split()]
+
+
+def summing_seconds(pid):
+    """The processor time a process has spent in user code, 0 once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return int(stat.read().rsplit(")", 1)[1].split()[11]) / os.sysconf("SC_CLK_TCK")
+    except (OSError, IndexError, ValueError):
+        return 0.0
+
+
+def command_of(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as comm:
+            return comm.read().strip()
+    except OSError:
+        return None
+
+
+class HostsCase(ClusterCase):
+    """ClusterCase's reading of --details, with runs that start on node1 and span the hosts."""
+    args = None  # the parsed command line, set by main
+
+    def mpirun(self, host_slots, *options, agent=None, quiet=True):
+        """mpirun on node1 with the given hosts and slots ({host: ranks}), ranks placed host by host
+        in the order given, and the launch configuration that pi_cluster ships."""
+        hostfile = tempfile.NamedTemporaryFile("w", dir=os.environ["PIBENCH_HOSTS"], delete=False)
+        with hostfile:
+            for host, slots in host_slots.items():
+                hostfile.write(f"{host} slots={slots}\n")
+        ranks = sum(host_slots.values())
+        return [fixture_path("run"), "node1", self.args.mpirun, *(["-q"] if quiet else []),
+                "--hostfile", hostfile.name,
+                "--mca", "plm_rsh_agent", agent or fixture_path("agent"),
+                *TRANSPORT, "--bind-to", "none", "-np", str(ranks), "-x", "OMP_NUM_THREADS",
+                "-x", "OMPI_MCA_mca_base_param_files", self.args.program, *options]
+
+    def environment(self, threads):
+        return dict(os.environ, OMP_NUM_THREADS=str(threads),
+                    OMPI_MCA_mca_base_param_files=self.args.launch_configuration)
+
+    def launch(self, host_slots, threads, *options):
+        return subprocess.run(self.mpirun(host_slots, *options), stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, env=self.environment(threads),
+                              timeout=RUN_LIMIT_S)
+
+    def check_ranks_on_hosts(self, fields, ranks, host_slots, threads, intervals):
+        """check_layout's checks, and each rank on the host the layout gave it."""
+        expected = [host for host, slots in host_slots.items() for _ in range(slots)]
+        self.check_layout(fields, ranks, intervals, len(expected), threads)
+        self.assertEqual([line.group(2) for line in ranks], expected)
+
+    def assert_hosts_empty(self, limit_s):
+        """No process left in any host, waiting up to limit_s for daemons to see their loss."""
+        deadline = time.monotonic() + limit_s
+        left = {}
+        while time.monotonic() < deadline:
+            left = {host: [command_of(pid) for pid in pids_in(host)] for host in hosts()}
+            left = {host: commands for host, commands in left.items() if commands}
+            if not left:
+                return
+            time.sleep(0.2)
+        self.fail(f"processes left {limit_s} s after the job: {left}")
+
+
+class Launch(HostsCase):
+    LAYOUTS = [  # hosts and ranks on each, threads per rank
+        ({"node1": 1, "node2": 1, "node3": 1, "node4": 1}, 2),
+        ({"node1": 2, "node2": 2, "node3": 2, "node4": 2}, 1),
+        ({"node2": 3, "node3": 3}, 1),
+    ]
+
+    def test_every_layout_prints_the_serial_bits_with_each_rank_on_its_host(self):
+        for host_slots, threads in self.LAYOUTS:
+            with self.subTest(hosts=host_slots, threads=threads):
+                fields, ranks = self.details(self.launch(host_slots, threads, "--details"))
+                self.assertEqual(fields["sum"], BILLION_SUM)
+                self.check_ranks_on_hosts(fields, ranks, host_slots, threads, 1_000_000_000)
+
+    def test_an_odd_count_matches_a_strict_loop(self):
+        intervals = 10_000_019
+        host_slots = {"node1": 1, "node2": 1, "node3": 1, "node4": 1}
+        fields, ranks = self.details(
+            self.launch(host_slots, 2, "--intervals", str(intervals), "--details"))
+        self.assertEqual(fields["sum"], strict_sum_bits(intervals))
+        self.check_ranks_on_hosts(fields, ranks, host_slots, 2, intervals)
+
+
+class Faults(HostsCase):
+    ALL = {"node1": 1, "node2": 1, "node3": 1, "node4": 1}
+    START_LIMIT_S = 60
+    # The launch configuration's keepalives end a dead connection about 10 s after it goes idle.
+    END_LIMIT_S = 60
+
+    def test_a_cut_link_ends_the_job_and_names_the_host(self):
+        job = subprocess.Popen(self.mpirun(self.ALL, "--intervals", str(LONG_RUN), quiet=False),
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               env=self.environment(1))
+        try:
+            # Into the sum on every host: a rank's processor time grows only past MPI_Init, whose
+            # exchange waits for every rank, so the launch is over too. A link cut during the
+            # launch makes mpirun say only that a daemon did not start.
+            deadline = time.monotonic() + self.START_LIMIT_S
+            while job.poll() is None and time.monotonic() < deadline:
+                summing = [host for host in hosts()
+                           if any(command_of(pid) == "pi_cluster" and summing_seconds(pid) >= 0.5
+                                  for pid in pids_in(host))]
+                if len(summing) == len(self.ALL):
+                    break
+                time.sleep(0.1)
+            self.assertIsNone(job.poll(), job.stderr.read() if job.poll() is not None else "")
+            self.assertEqual(len(summing), len(self.ALL), "the ranks did not start")
+            subprocess.run([fixture_path("cut"), "node3"], check=True)
+            cut_at = time.monotonic()
+            try:
+                out, err = job.communicate(timeout=self.END_LIMIT_S)
+            except subprocess.TimeoutExpired:
+                self.fail(f"the job still ran {self.END_LIMIT_S} s after node3's link was cut")
+            print(f"the job ended {time.monotonic() - cut_at:.1f} s after the cut", file=sys.stderr)
+        finally:
+            if job.poll() is None:
+                job.kill()  # the fixture ends what the launcher left behind
+                job.wait()
+        self.assertNotEqual(job.returncode, 0, err.decode())
+        self.assertNotRegex(out.decode(), REPORT)
+        self.assertRegex(err.decode(), r"lost communication with a remote daemon(.|\n)*node3")
+        self.assert_hosts_empty(self.END_LIMIT_S)
+
+    def test_a_host_whose_daemon_cannot_start_ends_the_launch(self):
+        agent = fixture_path("failing-agent")
+        with open(agent, "w") as script:
+            script.write("#!/bin/sh\n"
+                         "[ \"$1\" = node3 ] && "
+                         "{ echo \"agent: node3: no way in\" >&2; exit 255; }\n"
+                         f"exec {fixture_path('agent')} \"$@\"\n")
+        os.chmod(agent, 0o755)
+        started = time.monotonic()
+        run = subprocess.run(self.mpirun(self.ALL, "--intervals", str(LONG_RUN), agent=agent,
+                                         quiet=False),
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             env=self.environment(1), timeout=self.END_LIMIT_S)
+        print(f"the launch ended after {time.monotonic() - started:.1f} s", file=sys.stderr)
+        said = run.stdout.decode() + run.stderr.decode()
+        self.assertNotEqual(run.returncode, 0, said)
+        self.assertNotRegex(run.stdout.decode(), REPORT)
+        self.assertIn("agent: node3: no way in", run.stderr.decode())
+        self.assertIn("unable to reliably start one or more daemons", said)
+        self.assert_hosts_empty(self.END_LIMIT_S)
+
+
+class SlowLink(HostsCase):
+    """Inside a fixture whose node3 has 20 ms ± 5 ms on its link each way."""
+
+    def test_the_link_is_slow(self):
+        # A refused connection takes one round trip: at least twice the delay less its jitter.
+        probe = ("import socket, time\n"
+                 "s = socket.socket()\n"
+                 "t = time.monotonic()\n"
+                 "s.connect_ex(('node3', 9))\n"
+                 "print(time.monotonic() - t)\n")
+        trips = [float(subprocess.run([fixture_path("run"), "node1", sys.executable, "-c", probe],
+                                      stdout=subprocess.PIPE, check=True).stdout)
+                 for _ in range(3)]
+        self.assertGreaterEqual(min(trips), 0.030, trips)
+
+    def test_a_slow_host_changes_no_bit(self):
+        host_slots = {"node1": 1, "node2": 1, "node3": 2, "node4": 1}
+        fields, ranks = self.details(self.launch(host_slots, 2, "--details"))
+        self.assertEqual(fields["sum"], BILLION_SUM)
+        self.check_ranks_on_hosts(fields, ranks, host_slots, 2, 1_000_000_000)
+
+
+def namespaces_of(pid):
+    run = subprocess.run(["ip", "netns", "list"], stdout=subprocess.PIPE, check=True)
+    return [line.split()[0] for line in run.stdout.decode().splitlines()
+            if line.startswith(f"pibench-hosts-{pid}-")]
+
+
+class Fixture(unittest.TestCase):
+    """tools/hosts itself: whatever ends its command, nothing of it is left."""
+    tool = None  # set by main
+    SLEEP = f"sleep 600.{os.getpid()}"  # a process of this test's own, whoever else runs one
+    ENDINGS = [  # case, fixture options, command, signal sent to the fixture, status
+        ("success", [], "true", None, 0),
+        ("failure", [], "exit 3", None, 3),
+        ("timeout", ["--timeout", "2"], "sleep 60", None, 124),
+        ("interrupted", [], "sleep 60", signal.SIGTERM, 143),
+    ]
+
+    def test_nothing_is_left_after_any_ending(self):
+        for case, options, command, sent, status in self.ENDINGS:
+            with self.subTest(case=case):
+                # A process inside a host, as a daemon would be, and one beside the command.
+                script = (f'"$PIBENCH_HOSTS/run" node2 {self.SLEEP} & {self.SLEEP} & '
+                          'echo "$PIBENCH_HOSTS"; ip netns list >&2; ' + command)
+                fixture = subprocess.Popen(["bash", self.tool, *options, "--", "sh", "-c", script],
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                folder = fixture.stdout.readline().decode().strip()
+                if sent is not None:
+                    time.sleep(0.5)  # into the command
+                    fixture.send_signal(sent)
+                _, err = fixture.communicate(timeout=30)
+                self.assertEqual(fixture.returncode, status, err)
+                made = re.findall(rf"^pibench-hosts-{fixture.pid}-\S+", err.decode(), re.MULTILINE)
+                self.assertEqual(len(made), 5, err)  # four hosts and the bridge's
+                self.assertEqual(namespaces_of(fixture.pid), [])
+                self.assertFalse(os.path.exists(folder), folder)
+                self.assertEqual([name for name in os.listdir("/etc/netns")
+                                  if name.startswith(f"pibench-hosts-{fixture.pid}-")], [])
+                left = subprocess.run(["pgrep", "-xf", self.SLEEP], stdout=subprocess.PIPE)
+                self.assertEqual(left.stdout, b"", "a sleep of this test left running")
+
+    def test_a_wrong_host_name_is_refused(self):
+        run = subprocess.run(["bash", self.tool, "--count", "2", "--", "sh", "-c",
+                              '"$PIBENCH_HOSTS/run" node3 true; echo $?; '
+                              '"$PIBENCH_HOSTS/run" "node1; true" true; echo $?'],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+        self.assertEqual(run.stdout.split(), [b"2", b"2"], run.stderr)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", help="the pi_cluster to run")
+    parser.add_argument("--mpirun", default="mpirun", help="the MPI launcher (mpirun)")
+    parser.add_argument("--launch-configuration", help="Open MPI's parameter file of pi_cluster")
+    parser.add_argument("--hosts-tool", help="tools/hosts, for the Fixture group")
+    HostsCase.args, rest = parser.parse_known_args()
+    Fixture.tool = HostsCase.args.hosts_tool
+    if os.geteuid() != 0:  # the status CTest takes for a skip, as the fixture's own refusal
+        print("skipped: the test hosts are network namespaces, which only root can make",
+              file=sys.stderr)
+        sys.exit(77)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
