@@ -125,7 +125,8 @@ class CompareStandIns(unittest.TestCase):
         # runs no slower than terms at 10^7, slower at 10^8; no Python starts in 5 ms
         seconds = {"pi_exact --method terms --intervals 10000000 --details": 0.3,
                    "pi_exact --method runs --intervals 100000000 --details": 0.3}
-        done = self.compare(seconds, "--only", "intervals")
+        results = os.path.join(self.folder.name, "results.json")
+        done = self.compare(seconds, "--only", "intervals", "--json", results)
         self.assertEqual(done.returncode, 1, done.stderr)
         lines = done.stdout.splitlines()
         rows = [line.split(" | ") for line in lines[3:10]]
@@ -141,6 +142,37 @@ class CompareStandIns(unittest.TestCase):
         for goal, name in zip(goals[2:], ("10\\^12", "2\\^52")):
             self.assertRegex(goal, rf"^pi_exact runs {name}: \d+ ms \(q1-q3 \d+-\d+ ms\), goal below 5 ms: NOT met$")
         self.assertEqual(lines[15:], ["3 goals NOT met (exit status 1)"])
+        # the JSON holds what the table and the goal lines show, and the machine
+        with open(results) as file:
+            document = json.load(file)
+        self.assertEqual((document["benchmark"], document["rounds"], document["exit status"], document["summary"]),
+                         ("programs", 3, 1, "3 goals NOT met (exit status 1)"))
+        self.assertEqual(set(document["machine"]),
+                         {"processor", "cores", "online", "commit", "compiler", "build type", "flags"})
+        self.assertEqual(list(document["machine"]["flags"]), ["pi_exact"])
+        [group] = document["groups"]
+        self.assertEqual((group["group"], group["floor"], group["pinned"]), ("intervals", None, True))
+        for row, program in zip(rows, group["programs"]):
+            spread = program["spread"]
+            self.assertEqual(program["name"], row[1])
+            self.assertEqual(len(program["ms"]), 3)
+            self.assertEqual(f"{spread['median']:.0f}", row[2])
+            self.assertEqual(f"{spread['q1']:.0f}-{spread['q3']:.0f}", row[3])
+            self.assertEqual(f"{spread['cv'] * 100:.1f}%", row[4])
+            self.assertLessEqual(spread["low"], spread["q1"])
+            self.assertIsNone(program["ratio to floor"])
+        self.assertEqual(group["programs"][5]["command"],
+                         ["exact/pi_exact", "--method", "runs", "--intervals", "1000000000000", "--details"])
+        self.assertEqual([(g["program"], g["against"], g["kind"], g["limit"], g["unit"], g["verdict"])
+                          for g in document["goals"]],
+                         [("pi_exact runs 10^7", "pi_exact terms 10^7", "no slower", 1.0, "ratio", "met"),
+                          ("pi_exact runs 10^8", "pi_exact terms 10^8", "no slower", 1.0, "ratio", "NOT met"),
+                          ("pi_exact runs 10^12", None, "time", 5.0, "ms", "NOT met"),
+                          ("pi_exact runs 2^52", None, "time", 5.0, "ms", "NOT met")])
+        self.assertEqual(f"{document['goals'][2]['spread']['median']:.0f} ms", goals[2].split(": ")[1].split(" (")[0])
+        self.assertEqual(sorted(os.listdir(self.folder.name)),
+                         ["bench", "exact", "parallel", "results.json", "serial", "starts.log"], "no file left beside it")
+
         # every run on one thread, with the arguments of its row
         starts = {name for name, _ in self.starts()}
         self.assertEqual(starts, {f"pi_exact --method {method} --intervals {n} --details OMP_NUM_THREADS=1"
@@ -205,6 +237,15 @@ class CompareStandIns(unittest.TestCase):
                 self.assertIn("wanted status 0 and a report line and the details of 1000000000000 intervals by runs, "
                               "sum 0x4286DBAC1CB181A5", done.stderr)
 
+    def test_results_that_cannot_be_written(self):
+        results = os.path.join(self.folder.name, "no folder", "results.json")
+        done = self.compare(WELL, "--only", "parallel", "--json", results)
+        self.assertEqual(done.returncode, 4)
+        self.assertIn("| parallel | pi_parallel |", done.stdout, "the table is printed all the same")
+        self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+        self.assertTrue(done.stderr.startswith(f"compare-programs: the results could not be written to {results}: "),
+                        done.stderr)
+
     def test_a_missing_program(self):
         os.remove(os.path.join(self.build, "bench", "baseline_parallel"))
         done = self.compare({}, "--only", "parallel")
@@ -235,7 +276,7 @@ class CompareStandIns(unittest.TestCase):
     def test_help_lists_every_option_and_exit_status(self):
         done = run_script("compare-programs", "--help")
         self.assertEqual(done.returncode, 0)
-        for text in ("--build", "--rounds", "--cpu", "--only", "exit status", "within noise"):
+        for text in ("--build", "--rounds", "--cpu", "--only", "--json", "exit status", "within noise"):
             self.assertIn(text, done.stdout)
 
 
