@@ -57,7 +57,8 @@ class CommandLines(unittest.TestCase):
         cases = [
             (["--kernels", "--rounds", "1"], "--rounds must be a whole number of at least 3"),
             (["--kernels", "--rounds"], "--rounds needs a number"),
-            (["--kernels", "--cpu", "3"], "--kernels takes only --rounds N, not '--cpu'"),
+            (["--kernels", "--cpu", "3"], "--kernels takes only --rounds N and --json FILE, not '--cpu'"),
+            (["--kernels", "--json"], "--json needs a file name"),
             (["--kernel"], "unknown option '--kernel'; the options are --kernels [--rounds N], --programs"),
         ]
         for args, says in cases:
@@ -66,7 +67,7 @@ class CommandLines(unittest.TestCase):
         done = subprocess.run(["bash", os.path.join(ROOT, "tools", "benchmark"), "--help"],
                               capture_output=True, text=True, timeout=120)
         self.assertEqual(done.returncode, 0)
-        for option in ("--kernels", "--programs", "--rounds", "--cpu", "--only"):
+        for option in ("--kernels", "--programs", "--rounds", "--cpu", "--only", "--json"):
             self.assertIn(option, done.stdout)
 
 
