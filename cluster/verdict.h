@@ -11,7 +11,7 @@
 
 namespace pibench {
 
-using verdict_words = std::array<std::int64_t, 3>;
+using verdict_words = std::array<std::int64_t, 4>;
 
 verdict_words encode_verdict(const parsed_options& parsed);
 

@@ -13,10 +13,12 @@ struct run_details {
   double sum = 0.0;
   double pi = 0.0;
   std::int64_t one_by_one = 0;
+  const char* method = "terms";
+  std::int64_t terms_evaluated = 0;  // every evaluation of the term function
 };
 
 // intervals, threads, path, the bits of sum and pi in hex, pi's distance from the true pi, and
-// the terms added one by one, each line ended by '\n'.
+// the terms added one by one, the method and the terms evaluated, each line ended by '\n'.
 std::string details_lines(const run_details& details);
 
 // "0x" and the 16 upper-case hex digits of the double's bits.

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "exact/plan.h"
+#include "exact/run_plan.h"
+#include "exact/run_team.h"
+#include "exact/run_walk.h"
 
 namespace pibench {
 
@@ -12,6 +15,15 @@ exact_run exact_sum(std::int64_t n, double width, const progress_hook& progress)
   exact_run run;
   run.threads = sum_pieces(plan, results, width, progress);
   run.result = ordered_pass(plan, results, width);
+  return run;
+}
+
+exact_run exact_sum_by_runs(std::int64_t n, double width) {
+  const std::vector<run_item> items = make_run_plan(n, width, estimate_crossings(n, width));
+  std::vector<run_segment> results(items.size());
+  exact_run run;
+  run.threads = sum_run_items(items, results, n, width);
+  run.result = walk_runs(n, width, items, results);
   return run;
 }
 

@@ -1,5 +1,5 @@
-// The whole ordered sum in pieces on one machine: the plan, the pieces on an OpenMP team, the
-// ordered pass. Its sum is bit for bit the strict left-to-right sum of the n terms.
+// The whole ordered sum on one machine: a plan, its items on an OpenMP team, the ordered pass. Its
+// sum is bit for bit the strict left-to-right sum of the n terms.
 #pragma once
 
 #include <cstdint>
@@ -18,5 +18,9 @@ struct exact_run {
 };
 
 exact_run exact_sum(std::int64_t n, double width, const progress_hook& progress = {});
+
+// The same bits from the runs of equal rounded terms (exact/run_levels.h): the runs plan on a team
+// of as many threads as its work needs, then the walk of exact/run_walk.h.
+exact_run exact_sum_by_runs(std::int64_t n, double width);
 
 }  // namespace pibench

@@ -21,14 +21,17 @@ int run(const exact_options& options) {
   const double width = interval_width(options.intervals);
   progress_meter meter(stderr_is_terminal());
   const std::uint32_t start_tick = GetTickCount();
-  const exact_run run = exact_sum(options.intervals, width, meter.hook());
+  const exact_run run = options.method == sum_method::runs
+                            ? exact_sum_by_runs(options.intervals, width)
+                            : exact_sum(options.intervals, width, meter.hook());
   const std::uint32_t end_tick = GetTickCount();
   meter.finish();
   const double pi = run.result.sum * width;
   const int status = write_report(pi, elapsed_ms(start_tick, end_tick));
   if (status != 0 || !options.details) return status;
-  return write_lines(details_lines(
-      {options.intervals, run.threads, path, run.result.sum, pi, run.result.one_by_one}));
+  return write_lines(
+      details_lines({options.intervals, run.threads, path, run.result.sum, pi,
+                     run.result.one_by_one, method_name(options.method), run.result.evaluated}));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "exact/options.h"
 
 #include <CLI/CLI.hpp>
+#include <map>
 
 #include "exact/strict_sum.h"
 
 namespace pibench {
+
+const char* method_name(sum_method method) { return method == sum_method::runs ? "runs" : "terms"; }
 
 parsed_options parse_options(const std::string& program, const std::vector<std::string>& args) {
   parsed_options parsed;
@@ -31,6 +34,14 @@ parsed_options parse_options(const std::string& program, const std::vector<std::
       ->capture_default_str();
   app.add_flag("--details", parsed.options.details,
                "after the report line, print the run's details as 'name: value' lines");
+
+  const std::map<std::string, sum_method> methods{{"terms", sum_method::terms},
+                                                  {"runs", sum_method::runs}};
+  app.add_option("--method", parsed.options.method,
+                 "terms: compute every term (the default); runs: only the terms where the "
+                 "rounded term changes, with the same bits")
+      ->type_name("terms|runs")
+      ->transform(CLI::CheckedTransformer(methods).description(""));
 
   // CLI11 reads a vector of arguments last first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -7,10 +7,17 @@
 
 namespace pibench {
 
+// How the sum is computed: every term, or the runs of equal rounded terms (exact/run_levels.h).
+enum class sum_method { terms, runs };
+
 struct exact_options {
   std::int64_t intervals = 1'000'000'000;
   bool details = false;
+  sum_method method = sum_method::terms;
 };
+
+// "terms" or "runs".
+const char* method_name(sum_method method);
 
 struct parsed_options {
   enum class outcome { run, help, refused };

@@ -11,6 +11,7 @@ ordered_sum ordered_pass(std::span<const span> plan, std::span<const piece_resul
   for (std::size_t k = 0; k < plan.size(); ++k) {
     const span& stretch = plan[k];
     if (stretch.is_piece()) {
+      out.evaluated += stretch.end - stretch.begin;
       const piece_result& piece = results[k];
       if (!piece.tie && piece_fits(out.sum, binade_base(stretch.binade), piece.sum)) {
         out.sum += piece.sum;  // exact: both are multiples of the binade's spacing, below its top
@@ -19,6 +20,7 @@ ordered_sum ordered_pass(std::span<const span> plan, std::span<const piece_resul
     }
     out.sum = strict_sum(out.sum, stretch.begin, stretch.end, width);
     out.one_by_one += stretch.end - stretch.begin;
+    out.evaluated += stretch.end - stretch.begin;
   }
   return out;
 }

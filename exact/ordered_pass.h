@@ -14,6 +14,7 @@ namespace pibench {
 struct ordered_sum {
   double sum = 0.0;             // bit for bit the strict left-to-right sum of all terms
   std::int64_t one_by_one = 0;  // terms that were added one at a time
+  std::int64_t evaluated = 0;   // evaluations of the term function, the pieces' included
 };
 
 // results[k] is the piece sum of plan[k] (ignored for one-by-one spans).

@@ -1,0 +1,47 @@
+// The boundaries of many levels at once, one way per instruction set, in the order they are
+// preferred; each is compiled in its own file with only its own target flags. The levels are
+// independent, so the lanes take one level each: the prediction of exact/boundary_predict.h and
+// the two evaluations of the proof (exact/run_levels.h), with the same operations as the scalar
+// definitions, so every lane gives their bits.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "kernel/isa_features.h"
+
+namespace pibench {
+
+// What a lane learned about its level.
+inline constexpr std::uint8_t boundary_proved = 1;  // the two evaluations prove the prediction
+inline constexpr std::uint8_t boundary_tie = 2;     // the term at the boundary equals the midpoint
+
+// For the levels first, first - 1, ..., first - (count - 1) of the binade with the given spacing:
+// boundary[q] is the predicted boundary of level first - q clamped into [lo, hi] (both below
+// 2^52, as doubles), and flags[q] says whether it is proved and whether its term is a tie (only
+// meaningful where proved and below hi). Evaluates two terms per level.
+using boundary_batch_entry = void (*)(std::int64_t first, int count, double spacing, double lo,
+                                      double hi, double width, double* boundary,
+                                      std::uint8_t* flags);
+
+void boundary_batch_sse2(std::int64_t first, int count, double spacing, double lo, double hi,
+                         double width, double* boundary, std::uint8_t* flags);
+void boundary_batch_avx2(std::int64_t first, int count, double spacing, double lo, double hi,
+                         double width, double* boundary, std::uint8_t* flags);
+
+struct boundary_path {
+  const char* name;
+  isa_set required;
+  boundary_batch_entry entry;
+};
+
+// All paths, the preferred first; the last one requires nothing beyond the baseline.
+std::span<const boundary_path> boundary_paths();
+
+const boundary_path& choose_boundary_path(isa_set supported);
+
+// The batch on the path chosen by the same decision as the piece sum's, once per process.
+void boundary_batch(std::int64_t first, int count, double spacing, double lo, double hi,
+                    double width, double* boundary, std::uint8_t* flags);
+
+}  // namespace pibench

@@ -1,0 +1,140 @@
+#include "exact/run_sum.h"
+
+#include <algorithm>
+
+#include "exact/boundary_paths.h"
+#include "exact/boundary_search.h"
+#include "exact/run_levels.h"
+
+namespace pibench {
+namespace {
+
+// Levels per batch: enough for the vector lanes to stay busy, few enough to stay in cache.
+constexpr int batch_levels = 64;
+
+class accumulator {
+ public:
+  accumulator(run_segment& out, std::int64_t room, double width, double spacing)
+      : out_(out), room_(room), width_(width), spacing_(spacing) {}
+
+  // The ties at the midpoint of `level` from index j on (the term at j is one), before `end`;
+  // false, with the segment ended at j, when every record is taken.
+  bool ties_at(std::int64_t j, std::int64_t level, std::int64_t end) {
+    if (out_.tie_groups == static_cast<std::int64_t>(run_segment::tie_capacity)) {
+      out_.end = j;
+      return false;
+    }
+    const double m = level_midpoint(level, spacing_);
+    std::int64_t count = 1;
+    while (j + count < end) {
+      ++out_.evaluated;
+      if (exact_term(j + count, width_) != m) break;
+      ++count;
+    }
+    out_.ties[static_cast<std::size_t>(out_.tie_groups++)] = {out_.units, level, count};
+    out_.tie_terms += count;
+    open_ties_ = count;
+    return true;
+  }
+
+  // The run [cursor, until) at `level`; false if the room ran out inside it.
+  bool run(std::int64_t until, std::int64_t level) {
+    const std::int64_t length = until - cursor_;
+    const std::int64_t left = room_ - out_.units - out_.tie_terms;
+    const std::int64_t fits = left < 0 ? 0 : left / level;
+    if (length > fits) {
+      // Only whole terms, and only the ties among them.
+      if (open_ties_ > fits) drop_ties(open_ties_ - fits);
+      out_.units += level * fits;
+      out_.end = cursor_ + fits;
+      out_.out_of_room = 1;
+      return false;
+    }
+    out_.units += level * length;
+    cursor_ = until;
+    open_ties_ = 0;
+    return true;
+  }
+
+  std::int64_t cursor() const { return cursor_; }
+  void start(std::int64_t begin) { cursor_ = begin; }
+
+ private:
+  // The last record's ties beyond the whole terms that fit.
+  void drop_ties(std::int64_t extra) {
+    out_.tie_terms -= extra;
+    tie_record& record = out_.ties[static_cast<std::size_t>(out_.tie_groups - 1)];
+    record.count -= extra;
+    if (record.count == 0) {
+      record = {};
+      --out_.tie_groups;
+    }
+    open_ties_ -= extra;
+  }
+
+  run_segment& out_;
+  std::int64_t room_;
+  double width_;
+  double spacing_;
+  std::int64_t cursor_ = 0;
+  std::int64_t open_ties_ = 0;  // ties at the start of the run being added
+};
+
+}  // namespace
+
+run_segment sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, std::int64_t end,
+                     std::int64_t room, double spacing, double width) {
+  run_segment out;
+  out.begin = begin;
+  out.end = end;
+  if (begin >= end) return out;
+  accumulator sum(out, room, width, spacing);
+  sum.start(begin);
+  // The stretch may start on ties at m_top.
+  ++out.evaluated;
+  if (exact_term(begin, width) == level_midpoint(top, spacing)) sum.ties_at(begin, top, end);
+  // (With no record taken yet, that cannot end the segment.)
+
+  const boundary_bracket in{begin, end};
+  double boundary[batch_levels];
+  std::uint8_t flags[batch_levels];
+  std::int64_t level = top - 1;  // the level of the run being added
+  while (level > bottom) {
+    const int count = static_cast<int>(std::min<std::int64_t>(batch_levels, level - bottom));
+    boundary_batch(level, count, spacing, static_cast<double>(begin), static_cast<double>(end),
+                   width, boundary, flags);
+    out.evaluated += 2 * count;
+    for (int q = 0; q < count; ++q, --level) {
+      std::int64_t at = static_cast<std::int64_t>(boundary[q]);
+      bool tie = (flags[q] & boundary_tie) != 0;
+      if ((flags[q] & boundary_proved) == 0) {
+        // Rescan only this level.
+        const double m = level_midpoint(level, spacing);
+        at = search_boundary(m, at, in, width, out.evaluated);
+        if (at < end) {
+          ++out.evaluated;
+          tie = exact_term(at, width) == m;
+        }
+      }
+      if (!sum.run(at, level)) return out;
+      if (tie && at < end && !sum.ties_at(at, level, end)) return out;
+    }
+  }
+  sum.run(end, bottom);
+  return out;
+}
+
+std::int64_t add_segment(std::int64_t units, const run_segment& segment) {
+  std::int64_t extra = 0;
+  for (std::int64_t g = 0; g < segment.tie_groups; ++g) {  // never above tie_capacity here
+    const tie_record& record = segment.ties[static_cast<std::size_t>(g)];
+    for (std::int64_t q = 0; q < record.count; ++q) {
+      // The tie lies halfway between level - 1 and level: the sum rounds to the even one.
+      const std::int64_t before = units + record.before + (record.level - 1) * q + extra;
+      if ((before + record.level) % 2 == 0) ++extra;
+    }
+  }
+  return units + segment.units + extra;
+}
+
+}  // namespace pibench
