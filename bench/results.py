@@ -22,6 +22,24 @@ def spread(value):
     return dict(value._asdict())
 
 
+def processor():
+    """The processor's model name, with its family and model numbers where /proc/cpuinfo has them
+    (the name alone may say no more than the vendor's line of processors)."""
+    fields = {}
+    try:
+        with open("/proc/cpuinfo", errors="replace") as file:
+            for line in file:
+                if not line.strip():
+                    break  # the first processor's block
+                name, _, value = line.partition(":")
+                fields[name.strip()] = value.strip()
+    except OSError:
+        pass
+    numbers = [f"{name} {fields[key]}" for key, name in (("cpu family", "family"), ("model", "model"))
+               if key in fields]
+    return conditions.processor_model() + (f" ({', '.join(numbers)})" if numbers else "")
+
+
 def machine(build, programs):
     """The processor, its cores, the commit, the compiler and the flags each of `programs` (CMake
     targets) was compiled with, as a JSON object; each fact that cannot be found says why."""
@@ -40,7 +58,7 @@ def machine(build, programs):
         else:
             flags[program] = f"unknown (no CMakeCache.txt in {build})"
     return {
-        "processor": conditions.processor_model(),
+        "processor": processor(),
         "cores": len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count(),
         "online": os.cpu_count(),
         "commit": conditions.git_commit(source),
