@@ -1,5 +1,6 @@
 #include "cluster/cluster_run.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,9 @@
 #include "exact/piece_sum.h"
 #include "exact/plan.h"
 #include "exact/progress.h"
+#include "exact/run_plan.h"
+#include "exact/run_team.h"
+#include "exact/run_walk.h"
 #include "kernel/report.h"
 #include "platform/terminal.h"
 #include "platform/win32.h"
@@ -56,10 +60,10 @@ std::vector<std::int64_t> agreed_crossings(const place& here, std::int64_t n, do
   return crossings;
 }
 
-// Every rank's host, team and time, on rank 0 (empty elsewhere).
+// Every rank's host, team and time, on rank 0 (empty elsewhere); shares[r] is rank r's indices,
+// known on rank 0.
 std::vector<rank_details> gathered_ranks(const place& here, int threads, std::uint32_t ms,
-                                         std::span<const span> plan,
-                                         std::span<const std::size_t> bounds) {
+                                         const std::vector<term_range>& shares) {
   const int mine[2] = {threads, static_cast<int>(ms)};
   char host[MPI_MAX_PROCESSOR_NAME] = {};
   int length = 0;
@@ -73,11 +77,83 @@ std::vector<rank_details> gathered_ranks(const place& here, int threads, std::ui
   std::vector<rank_details> ranks(all);
   for (std::size_t r = 0; r < all; ++r) {
     const char* name = &hosts[r * MPI_MAX_PROCESSOR_NAME];
-    ranks[r] = {std::string(name, strnlen(name, MPI_MAX_PROCESSOR_NAME)), numbers[2 * r],
-                terms_of(plan, bounds[r], bounds[r + 1]),
+    ranks[r] = {std::string(name, strnlen(name, MPI_MAX_PROCESSOR_NAME)), numbers[2 * r], shares[r],
                 static_cast<std::uint32_t>(numbers[2 * r + 1])};
   }
   return ranks;
+}
+
+// What a rank's part of the sum leaves: on rank 0 the ordered sum and every rank's indices.
+struct rank_work {
+  ordered_sum sum;
+  int threads = 1;
+  std::uint32_t share_ms = 0;  // from the start to the end of the rank's own share
+  std::vector<term_range> shares;
+};
+
+rank_work sum_by_terms(const place& here, std::int64_t n, double width, progress_meter& meter,
+                       std::uint32_t start_tick) {
+  const std::vector<span> plan = make_plan(n, agreed_crossings(here, n, width));
+  const std::vector<std::size_t> bounds = share_bounds(plan, here.ranks);
+  const gather_layout layout = layout_of(bounds);
+  const auto first = bounds[static_cast<std::size_t>(here.rank)];
+  const auto last = bounds[static_cast<std::size_t>(here.rank) + 1];
+  const std::span<const span> share = std::span(plan).subspan(first, last - first);
+  // The root sums its share straight into its slots of the whole plan's results.
+  std::vector<piece_result> results(here.is_root() ? plan.size() : share.size());
+  const std::span<piece_result> mine =
+      std::span(results).subspan(here.is_root() ? first : 0, share.size());
+  rank_work work;
+  work.threads = sum_pieces(share, mine, width, meter.hook());
+  work.share_ms = elapsed_ms(start_tick, GetTickCount());
+
+  gather_results(here.comm, root, layout, results);
+  if (!here.is_root()) return work;
+  work.sum = ordered_pass(plan, results, width);
+  for (int r = 0; r < here.ranks; ++r) {
+    const auto at = static_cast<std::size_t>(r);
+    work.shares.push_back(terms_of(plan, bounds[at], bounds[at + 1]));
+  }
+  return work;
+}
+
+// The runs method: the ranks share the items (chunks of levels, pieces of terms) of one plan.
+rank_work sum_by_runs(const place& here, std::int64_t n, double width, progress_meter& meter,
+                      std::uint32_t start_tick) {
+  const std::vector<run_item> items = make_run_plan(n, width, agreed_crossings(here, n, width));
+  // As in pi_exact: where no stretch is worth summing by runs, the terms method's plan (every
+  // rank makes the same items, so every rank decides alike).
+  if (std::none_of(items.begin(), items.end(), [](const run_item& item) { return item.by_runs; })) {
+    return sum_by_terms(here, n, width, meter, start_tick);
+  }
+  const std::vector<std::size_t> bounds = item_share_bounds(items, here.ranks);
+  const gather_layout layout = layout_of(bounds);
+  const auto first = bounds[static_cast<std::size_t>(here.rank)];
+  const auto last = bounds[static_cast<std::size_t>(here.rank) + 1];
+  const std::span<const run_item> share = std::span(items).subspan(first, last - first);
+  std::vector<run_segment> results(here.is_root() ? items.size() : share.size());
+  const std::span<run_segment> mine =
+      std::span(results).subspan(here.is_root() ? first : 0, share.size());
+  rank_work work;
+  work.threads = sum_run_items(share, mine, n, width);
+  work.share_ms = elapsed_ms(start_tick, GetTickCount());
+
+  gather_segments(here.comm, root, layout, results);
+  if (!here.is_root()) return work;
+  work.sum = walk_runs(n, width, items, results);
+  // A rank's indices: from its first item's start to its last one's end (the items of
+  // neighbouring binades overlap, so the ranks' indices may too).
+  for (int r = 0; r < here.ranks; ++r) {
+    term_range range;
+    for (std::size_t k = bounds[static_cast<std::size_t>(r)];
+         k < bounds[static_cast<std::size_t>(r) + 1]; ++k) {
+      if (results[k].begin >= results[k].end) continue;
+      range.first = range.empty() ? results[k].begin : std::min(range.first, results[k].begin);
+      range.last = std::max(range.last, results[k].end - 1);
+    }
+    work.shares.push_back(range);
+  }
+  return work;
 }
 
 int run(const place& here, const exact_options& options) {
@@ -90,37 +166,26 @@ int run(const place& here, const exact_options& options) {
   // runs from before its plan to after its pass.
   MPI_Barrier(here.comm);
   const std::uint32_t start_tick = GetTickCount();
-  const std::vector<span> plan = make_plan(n, agreed_crossings(here, n, width));
-  const std::vector<std::size_t> bounds = share_bounds(plan, here.ranks);
-  const gather_layout layout = layout_of(bounds);
-  const auto first = bounds[static_cast<std::size_t>(here.rank)];
-  const auto last = bounds[static_cast<std::size_t>(here.rank) + 1];
-  const std::span<const span> share = std::span(plan).subspan(first, last - first);
-  // The root sums its share straight into its slots of the whole plan's results.
-  std::vector<piece_result> results(here.is_root() ? plan.size() : share.size());
-  const std::span<piece_result> mine =
-      std::span(results).subspan(here.is_root() ? first : 0, share.size());
-  const int threads = sum_pieces(share, mine, width, meter.hook());
-  const std::uint32_t share_ms = elapsed_ms(start_tick, GetTickCount());
-
-  gather_results(here.comm, root, layout, results);
-  ordered_sum sum;
-  if (here.is_root()) sum = ordered_pass(plan, results, width);
+  const rank_work work = options.method == sum_method::runs
+                             ? sum_by_runs(here, n, width, meter, start_tick)
+                             : sum_by_terms(here, n, width, meter, start_tick);
   const std::uint32_t end_tick = GetTickCount();
   meter.finish();
 
   // Every rank agrees on whether to gather these: the verdict was broadcast.
   std::vector<rank_details> ranks;
-  if (options.details) ranks = gathered_ranks(here, threads, share_ms, plan, bounds);
+  if (options.details) ranks = gathered_ranks(here, work.threads, work.share_ms, work.shares);
   if (!here.is_root()) return 0;
 
-  const double pi = sum.sum * width;
+  const double pi = work.sum.sum * width;
   const int status = write_report(pi, elapsed_ms(start_tick, end_tick));
   if (status != 0 || !options.details) return status;
   int all_threads = 0;
   for (const rank_details& rank : ranks) all_threads += rank.threads;
   return write_lines(
-      cluster_details_lines({n, all_threads, path, sum.sum, pi, sum.one_by_one}, ranks));
+      cluster_details_lines({n, all_threads, path, work.sum.sum, pi, work.sum.one_by_one,
+                             method_name(options.method), work.sum.evaluated},
+                            ranks));
 }
 
 int agree_and_run(const place& here, int thread_level, const std::vector<std::string>& args) {

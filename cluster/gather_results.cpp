@@ -1,6 +1,7 @@
 #include "cluster/gather_results.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace pibench {
 namespace {
@@ -20,13 +21,21 @@ MPI_Datatype piece_result_type() {
   return result;
 }
 
-}  // namespace
+// A segment is nothing but 64-bit integers.
+MPI_Datatype segment_type() {
+  static_assert(sizeof(run_segment) % sizeof(std::int64_t) == 0, "a segment is 64-bit words");
+  MPI_Datatype result = MPI_DATATYPE_NULL;
+  MPI_Type_contiguous(static_cast<int>(sizeof(run_segment) / sizeof(std::int64_t)), MPI_INT64_T,
+                      &result);
+  MPI_Type_commit(&result);
+  return result;
+}
 
-void gather_results(MPI_Comm comm, int root, const gather_layout& layout,
-                    std::span<piece_result> results) {
+template <class Result>
+void gather(MPI_Comm comm, int root, const gather_layout& layout, std::span<Result> results,
+            MPI_Datatype type) {
   int rank = 0;
   MPI_Comm_rank(comm, &rank);
-  MPI_Datatype type = piece_result_type();
   if (rank == root) {
     MPI_Gatherv(MPI_IN_PLACE, 0, type, results.data(), layout.counts.data(),
                 layout.displacements.data(), type, root, comm);
@@ -35,6 +44,18 @@ void gather_results(MPI_Comm comm, int root, const gather_layout& layout,
                 type, root, comm);
   }
   MPI_Type_free(&type);
+}
+
+}  // namespace
+
+void gather_results(MPI_Comm comm, int root, const gather_layout& layout,
+                    std::span<piece_result> results) {
+  gather(comm, root, layout, results, piece_result_type());
+}
+
+void gather_segments(MPI_Comm comm, int root, const gather_layout& layout,
+                     std::span<run_segment> results) {
+  gather(comm, root, layout, results, segment_type());
 }
 
 }  // namespace pibench

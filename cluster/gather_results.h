@@ -1,5 +1,5 @@
-// The one collective that carries the pieces' results to rank 0, as an MPI datatype that matches
-// piece_result field for field, so that nothing is packed or unpacked on either side.
+// The one collective that carries the items' results to rank 0, as an MPI datatype that matches
+// the result field for field, so that nothing is packed or unpacked on either side.
 #pragma once
 
 #include <mpi.h>
@@ -8,6 +8,7 @@
 
 #include "cluster/gather.h"
 #include "exact/piece_paths.h"
+#include "exact/run_sum.h"
 
 namespace pibench {
 
@@ -16,5 +17,13 @@ namespace pibench {
 // every rank's results where the layout puts them.
 void gather_results(MPI_Comm comm, int root, const gather_layout& layout,
                     std::span<piece_result> results);
+
+}  // namespace pibench
+
+namespace pibench {
+
+// The same for the segments of a runs plan's items, as plain 64-bit integers.
+void gather_segments(MPI_Comm comm, int root, const gather_layout& layout,
+                     std::span<run_segment> results);
 
 }  // namespace pibench

@@ -32,6 +32,21 @@ std::vector<std::size_t> share_bounds(std::span<const span> plan, int ranks) {
   return bounds;
 }
 
+std::vector<std::size_t> item_share_bounds(std::span<const run_item> items, int ranks) {
+  std::int64_t total = 0;
+  for (const run_item& item : items) total += item.weight;
+  std::vector<std::size_t> bounds(static_cast<std::size_t>(ranks) + 1, items.size());
+  bounds[0] = 0;
+  std::int64_t before = 0;  // the weight of items[0, k)
+  int r = 1;
+  for (std::size_t k = 0; k < items.size() && r < ranks; ++k) {
+    while (r < ranks && before >= target(total, r, ranks))
+      bounds[static_cast<std::size_t>(r++)] = k;
+    before += items[k].weight;
+  }
+  return bounds;
+}
+
 term_range terms_of(std::span<const span> plan, std::size_t first, std::size_t last) {
   if (first >= last) return {};
   return {plan[first].begin, plan[last - 1].end - 1};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exact/plan.h"
+#include "exact/run_plan.h"
 
 namespace pibench {
 
@@ -19,6 +20,10 @@ namespace pibench {
 // empty (fewer pieces than ranks, or none at all). A pure function, so that every rank computes
 // the same bounds from the same plan.
 std::vector<std::size_t> share_bounds(std::span<const span> plan, int ranks);
+
+// The same for the items of a runs plan, balanced by their weights (the evaluations each is
+// expected to take): bounds[r] to bounds[r + 1] are the indices of rank r's items.
+std::vector<std::size_t> item_share_bounds(std::span<const run_item> items, int ranks);
 
 // The first and last term index of the spans [first, last) of the plan; empty when they are.
 struct term_range {

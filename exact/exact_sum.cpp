@@ -1,5 +1,6 @@
 #include "exact/exact_sum.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "exact/plan.h"
@@ -19,7 +20,13 @@ exact_run exact_sum(std::int64_t n, double width, const progress_hook& progress)
 }
 
 exact_run exact_sum_by_runs(std::int64_t n, double width) {
-  const std::vector<run_item> items = make_run_plan(n, width, estimate_crossings(n, width));
+  const std::vector<std::int64_t> crossings = estimate_crossings(n, width);
+  const std::vector<run_item> items = make_run_plan(n, width, crossings);
+  // Where every stretch is best summed term by term, the terms method's own plan does it, with its
+  // windows around the crossings.
+  if (std::none_of(items.begin(), items.end(), [](const run_item& item) { return item.by_runs; })) {
+    return exact_sum(n, width);
+  }
   std::vector<run_segment> results(items.size());
   exact_run run;
   run.threads = sum_run_items(items, results, n, width);

@@ -1,7 +1,6 @@
 #include "exact/options.h"
 
 #include <CLI/CLI.hpp>
-#include <map>
 
 #include "exact/strict_sum.h"
 
@@ -35,13 +34,15 @@ parsed_options parse_options(const std::string& program, const std::vector<std::
   app.add_flag("--details", parsed.options.details,
                "after the report line, print the run's details as 'name: value' lines");
 
-  const std::map<std::string, sum_method> methods{{"terms", sum_method::terms},
-                                                  {"runs", sum_method::runs}};
-  app.add_option("--method", parsed.options.method,
-                 "terms: compute every term (the default); runs: only the terms where the "
-                 "rounded term changes, with the same bits")
+  app.add_option_function<std::string>(
+         "--method",
+         [&parsed](const std::string& name) {
+           parsed.options.method = name == "runs" ? sum_method::runs : sum_method::terms;
+         },
+         "terms: compute every term (the default); runs: only the terms where the rounded term "
+         "changes, with the same bits")
       ->type_name("terms|runs")
-      ->transform(CLI::CheckedTransformer(methods).description(""));
+      ->check(CLI::IsMember({"terms", "runs"}).description(""));
 
   // CLI11 reads a vector of arguments last first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());

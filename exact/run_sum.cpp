@@ -41,8 +41,10 @@ class accumulator {
   bool run(std::int64_t until, std::int64_t level) {
     const std::int64_t length = until - cursor_;
     const std::int64_t left = room_ - out_.units - out_.tie_terms;
-    const std::int64_t fits = left < 0 ? 0 : left / level;
-    if (length > fits) {
+    std::int64_t units = 0;
+    // Almost always it fits: a multiplication decides, and the division only where it may not.
+    if (__builtin_mul_overflow(level, length, &units) || units > left) {
+      const std::int64_t fits = left < 0 ? 0 : left / level;
       // Only whole terms, and only the ties among them.
       if (open_ties_ > fits) drop_ties(open_ties_ - fits);
       out_.units += level * fits;
@@ -50,7 +52,7 @@ class accumulator {
       out_.out_of_room = 1;
       return false;
     }
-    out_.units += level * length;
+    out_.units += units;
     cursor_ = until;
     open_ties_ = 0;
     return true;

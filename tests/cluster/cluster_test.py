@@ -112,6 +112,26 @@ class Layouts(ClusterCase):
                 self.check_layout(fields, lines, intervals, ranks, 2)
 
 
+class Runs(ClusterCase):
+    def test_runs_on_two_and_three_ranks_give_the_terms_bits(self):
+        # The terms method on one process gives pi_exact's bits (Layouts); the runs method must
+        # give them on ranks that share its levels.
+        for intervals in (1_000_000_000, 3_000_017, 12_345_678_901):
+            terms, _ = self.details(self.launch(None, 2, "--intervals", str(intervals),
+                                                "--details"))
+            for ranks in (2, 3):
+                with self.subTest(intervals=intervals, ranks=ranks):
+                    run = self.launch(ranks, 2, "--method", "runs", "--intervals", str(intervals),
+                                      "--details")
+                    fields, lines = self.details(run)
+                    self.assertEqual(fields["sum"], terms["sum"])
+                    self.assertEqual(fields["method"], "runs")
+                    self.assertEqual(fields["ranks"], str(ranks))
+                    self.assertEqual([int(line.group(1)) for line in lines], list(range(ranks)))
+                    if intervals >= 1_000_000_000:
+                        self.assertLess(int(fields["terms evaluated"]) * 50, intervals)
+
+
 class Inputs(ClusterCase):
     BAD = [
         ("zero", ["--intervals", "0"]),
@@ -121,6 +141,7 @@ class Inputs(ClusterCase):
         ("trailing junk", ["--intervals", "10x"]),
         ("missing value", ["--intervals"]),
         ("unknown option", ["--fast"]),
+        ("unknown method", ["--method", "fast"]),
     ]
 
     def test_bad_inputs_end_every_rank_with_one_message(self):

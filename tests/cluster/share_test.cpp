@@ -11,6 +11,7 @@
 #include "cluster/share.h"
 #include "exact/exact_sum.h"
 #include "exact/plan.h"
+#include "exact/run_plan.h"
 
 namespace pibench {
 namespace {
@@ -102,6 +103,40 @@ TEST(ShareBounds, HugeCountsOnManyRanksDoNotOverflow) {
   for (std::int64_t k = 0; k < 4096; ++k) plan.push_back({k * length, (k + 1) * length, 50});
   expect_fair_shares(plan, 3000);
   expect_fair_shares(plan, 4096);
+}
+
+TEST(ItemShareBounds, BalanceTheRunsPlanByWeight) {
+  const std::int64_t n = 1'000'000'000;
+  const std::vector<run_item> items =
+      make_run_plan(n, interval_width(n), estimate_crossings(n, interval_width(n)));
+  std::int64_t total = 0, heaviest = 0;
+  for (const run_item& item : items) {
+    total += item.weight;
+    heaviest = std::max(heaviest, item.weight);
+  }
+  for (int ranks : {1, 2, 3, 16}) {
+    const std::vector<std::size_t> bounds = item_share_bounds(items, ranks);
+    ASSERT_EQ(bounds.size(), static_cast<std::size_t>(ranks) + 1);
+    EXPECT_EQ(bounds.front(), 0u);
+    EXPECT_EQ(bounds.back(), items.size());
+    ASSERT_TRUE(std::is_sorted(bounds.begin(), bounds.end()));
+    for (int r = 0; r < ranks; ++r) {
+      std::int64_t mine = 0;
+      for (std::size_t k = bounds[static_cast<std::size_t>(r)];
+           k < bounds[static_cast<std::size_t>(r) + 1]; ++k) {
+        mine += items[k].weight;
+      }
+      EXPECT_LE(std::fabs(static_cast<double>(mine) - static_cast<double>(total) / ranks),
+                static_cast<double>(heaviest))
+          << "rank " << r << " of " << ranks;
+    }
+  }
+  // Fewer items than ranks: the rest are empty.
+  const std::vector<run_item> two(items.begin(), items.begin() + 2);
+  const std::vector<std::size_t> bounds = item_share_bounds(two, 4);
+  EXPECT_EQ(bounds.front(), 0u);
+  EXPECT_EQ(bounds.back(), 2u);
+  EXPECT_TRUE(std::is_sorted(bounds.begin(), bounds.end()));
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ TEST(Verdict, CarriesEveryOutcomeAndOptionToTheOtherRanks) {
       {"--help"},
       {"--intervals", "0"},
       {"--details", "--bogus"},
+      {"--method", "runs", "--intervals", "1000"},
+      {"--method", "terms", "--details"},
+      {"--method", "sideways"},
   };
   for (const auto& args : command_lines) {
     const parsed_options root = parse_options("pi_cluster", args);
@@ -27,6 +30,7 @@ TEST(Verdict, CarriesEveryOutcomeAndOptionToTheOtherRanks) {
     EXPECT_EQ(other.what, root.what) << shown;
     EXPECT_EQ(other.options.intervals, root.options.intervals) << shown;
     EXPECT_EQ(other.options.details, root.options.details) << shown;
+    EXPECT_EQ(other.options.method, root.options.method) << shown;
   }
 }
 

@@ -15,7 +15,8 @@ import unittest
 
 from program_case import REPORT, ProgramCase, add_runner_options
 
-DETAIL_NAMES = ["intervals", "threads", "path", "sum", "pi", "error", "one by one"]
+DETAIL_NAMES = ["intervals", "threads", "path", "sum", "pi", "error", "one by one", "method",
+                "terms evaluated"]
 
 
 def strict_loop(n):
@@ -61,16 +62,39 @@ class Exact(ProgramCase):
                 self.assertEqual(fields["pi"], "0x400921FB54442EA8")
                 self.assertEqual(fields["error"], "1.776e-13")
                 self.assertRegex(fields["one by one"], r"^[1-9]\d*$")
+                self.assertEqual(fields["method"], "terms")
+                # Every term at least once; the ones added one by one twice at most.
+                evaluated = int(fields["terms evaluated"])
+                self.assertGreaterEqual(evaluated, 1000000000)
+                self.assertLessEqual(evaluated, 1000000000 + int(fields["one by one"]))
+
+    def test_runs_give_the_same_bits_from_few_terms(self):
+        # (intervals, recorded sum, at most this many terms evaluated)
+        cases = [(10 ** 9, "0x41E7681CC9B2E10A", 10 ** 9 // 50),
+                 (10 ** 12, "0x4286DBAC1CB181A5", 10 ** 6)]
+        for n, total, most in cases:
+            for threads in (1, 3):
+                with self.subTest(n=n, threads=threads):
+                    pi, fields = self.details("--method", "runs", "--intervals", str(n),
+                                              threads=threads)
+                    self.assertEqual(fields["method"], "runs")
+                    self.assertEqual(fields["sum"], total)
+                    self.assertLess(int(fields["terms evaluated"]), most)
+                    self.assertLessEqual(int(fields["threads"]), threads)
 
     def test_small_counts_match_a_strict_loop(self):
         for n in (1, 2, 7, 1000, 100003):
-            with self.subTest(n=n):
-                pi, fields = self.details("--intervals", str(n), threads=2)
-                total = strict_loop(n)
-                self.assertEqual(fields["sum"], hex_bits(total))
-                self.assertEqual(fields["pi"], hex_bits(total * (1.0 / n)))
-                self.assertEqual(pi, "%.12f" % (total * (1.0 / n)))
-                self.assertEqual(fields["intervals"], str(n))
+            for method in ("terms", "runs"):
+                with self.subTest(n=n, method=method):
+                    self.check_strict_loop(n, "--method", method)
+
+    def check_strict_loop(self, n, *args):
+        pi, fields = self.details("--intervals", str(n), *args, threads=2)
+        total = strict_loop(n)
+        self.assertEqual(fields["sum"], hex_bits(total))
+        self.assertEqual(fields["pi"], hex_bits(total * (1.0 / n)))
+        self.assertEqual(pi, "%.12f" % (total * (1.0 / n)))
+        self.assertEqual(fields["intervals"], str(n))
 
     def test_bad_command_lines_are_refused(self):
         cases = [("zero", ["--intervals", "0"], "0"),
@@ -83,6 +107,10 @@ class Exact(ProgramCase):
                  ("empty", ["--intervals", ""], "--intervals"),
                  ("missing value", ["--intervals"], "--intervals"),
                  ("unknown option", ["--fast"], "--fast"),
+                 ("unknown method", ["--method", "fast"], "fast"),
+                 ("method by number", ["--method", "1"], "1"),
+                 ("method in capitals", ["--method", "RUNS"], "RUNS"),
+                 ("missing method", ["--method"], "--method"),
                  ("stray argument", ["1000"], "1000")]
         for name, args, named in cases:
             with self.subTest(name):
@@ -96,7 +124,7 @@ class Exact(ProgramCase):
     def test_help_lists_the_options(self):
         run = self.run_program(self.args.exact, "--help")
         self.assertEqual((run.returncode, run.stderr), (0, b""))
-        for option in ("--intervals", "--details", "--help"):
+        for option in ("--intervals", "--details", "--method", "--help"):
             self.assertIn(option, run.stdout.decode())
 
     def test_unwritable_report_is_a_failure(self):
