@@ -1,34 +1,144 @@
 // The boundaries of four levels at a time, for processors with AVX2. Compiled with -mavx2 and
 // nothing else: no FMA, so no multiply and add of a term can be fused. Like the other paths, it
 // calls no inline function shared with other files, whose one linked copy could be this file's.
+//
+// The predictions of a batch come from a cubic series in the level, stepped by forward
+// differences: two divisions a level for the proof instead of five operations of the divider. The
+// series' start values come from its coefficients (the inverse's derivatives), and the batch's
+// last predictions are checked against the inverse itself: where the series has drifted (in the
+// lowest binades, where the inverse bends sharply), the batch is predicted from the inverse.
 #include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
 
 #include "exact/boundary_paths.h"
 
 namespace pibench {
 namespace {
 
+constexpr int lanes_per_vector = 4;
+constexpr int series_levels = 64;  // the levels one series predicts
+constexpr int most_levels = 256;   // a batch's predictions, kept on the stack
+
+// A lane mask as four bytes of 0 or 1, the first lane's first in memory (x86-64 is little-endian).
+constexpr std::uint32_t spread[16] = {
+    0x00000000, 0x00000001, 0x00000100, 0x00000101, 0x00010000, 0x00010001, 0x00010100, 0x00010101,
+    0x01000000, 0x01000001, 0x01000100, 0x01000101, 0x01010000, 0x01010001, 0x01010100, 0x01010101};
+
 struct lanes {
   __m256d spacing, lo, hi, width;
 };
 
+__m256d broadcast(double v) { return _mm256_set1_pd(v); }
+
+// The midpoints of the levels, exact.
+__m256d midpoint(__m256d level, const lanes& c) {
+  return _mm256_mul_pd(_mm256_sub_pd(level, broadcast(0.5)), c.spacing);
+}
+
+// sqrt((4 - m) / m) / width - 1/2: where the boundary of m lies, before rounding up.
+__m256d inverse(__m256d level, const lanes& c) {
+  const __m256d m = midpoint(level, c);
+  const __m256d y = _mm256_sqrt_pd(_mm256_div_pd(_mm256_sub_pd(broadcast(4.0), m), m));
+  return _mm256_sub_pd(_mm256_div_pd(y, c.width), broadcast(0.5));
+}
+
+// The inverse and its first three forward differences for steps of lanes_per_vector levels down,
+// from the derivatives of y = sqrt(4 / m - 1): with a = 1 / m and b = 1 / y,
+// y' = -2 a^2 b, y'' = 4 a^3 b - 4 a^4 b^3, y''' = -12 a^4 b + 24 a^5 b^3 - 24 a^6 b^5.
+struct series {
+  __m256d value, first, second, third;
+};
+
+series series_at(__m256d level, const lanes& c) {
+  const __m256d m = midpoint(level, c);
+  const __m256d y = _mm256_sqrt_pd(_mm256_div_pd(_mm256_sub_pd(broadcast(4.0), m), m));
+  const __m256d a = _mm256_div_pd(broadcast(1.0), m);
+  const __m256d b = _mm256_div_pd(broadcast(1.0), y);
+  const __m256d a2 = _mm256_mul_pd(a, a), b2 = _mm256_mul_pd(b, b);
+  const __m256d a2b = _mm256_mul_pd(a2, b);
+  const __m256d a4b = _mm256_mul_pd(a2b, a2);
+  const __m256d d1 = _mm256_mul_pd(broadcast(-2.0), a2b);
+  const __m256d d2 = _mm256_mul_pd(_mm256_mul_pd(broadcast(4.0), _mm256_mul_pd(a2b, a)),
+                                   _mm256_sub_pd(broadcast(1.0), _mm256_mul_pd(a, b2)));
+  // -12 a^4 b (1 - 2 a b^2 + 2 a^2 b^4)
+  const __m256d ab2 = _mm256_mul_pd(a, b2);
+  const __m256d d3 =
+      _mm256_mul_pd(_mm256_mul_pd(broadcast(-12.0), a4b),
+                    _mm256_add_pd(_mm256_sub_pd(broadcast(1.0), _mm256_mul_pd(broadcast(2.0), ab2)),
+                                  _mm256_mul_pd(broadcast(2.0), _mm256_mul_pd(ab2, ab2))));
+  // m falls by h = lanes_per_vector spacings a step; index = y / width - 1/2.
+  const __m256d h = _mm256_mul_pd(broadcast(-static_cast<double>(lanes_per_vector)), c.spacing);
+  const __m256d h2 = _mm256_mul_pd(h, h);
+  const __m256d linear = _mm256_div_pd(_mm256_mul_pd(d1, h), c.width);
+  const __m256d square =
+      _mm256_div_pd(_mm256_mul_pd(d2, h2), _mm256_mul_pd(broadcast(2.0), c.width));
+  const __m256d cube = _mm256_div_pd(_mm256_mul_pd(d3, _mm256_mul_pd(h2, h)),
+                                     _mm256_mul_pd(broadcast(6.0), c.width));
+  return {_mm256_sub_pd(_mm256_div_pd(y, c.width), broadcast(0.5)),
+          _mm256_add_pd(_mm256_add_pd(linear, square), cube),
+          _mm256_add_pd(_mm256_add_pd(square, square), _mm256_mul_pd(broadcast(6.0), cube)),
+          _mm256_mul_pd(broadcast(6.0), cube)};
+}
+
+// The levels of a group of lanes: top - 4 g - {0, 1, 2, 3}, the ones past the batch repeating its
+// last level (valid, and dropped).
+__m256d group_levels(double top, int group, int count) {
+  const double first = top - lanes_per_vector * group;
+  const __m256d level = _mm256_sub_pd(broadcast(first), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
+  return _mm256_max_pd(level, broadcast(top - (count - 1)));
+}
+
+// The predictions of `count` levels from `top` (at most most_levels), as series of
+// series_levels each: their start values are computed together, so that their latencies (a
+// square root and several divisions in a chain) overlap rather than add.
+void predict(double top, int count, const lanes& c, double* predicted) {
+  constexpr int most_series = most_levels / series_levels;
+  const int runs_of_series = (count + series_levels - 1) / series_levels;
+  series s[most_series];
+  for (int k = 0; k < runs_of_series; ++k) {
+    s[k] = series_at(group_levels(top - series_levels * k, 0, count - series_levels * k), c);
+  }
+  for (int k = 0; k < runs_of_series; ++k) {
+    const int here =
+        count - series_levels * k < series_levels ? count - series_levels * k : series_levels;
+    const int groups = (here + lanes_per_vector - 1) / lanes_per_vector;
+    double* out = predicted + series_levels * k;
+    for (int g = 0; g < groups; ++g) {
+      _mm256_store_pd(out + lanes_per_vector * g, s[k].value);
+      s[k].value = _mm256_add_pd(s[k].value, s[k].first);
+      s[k].first = _mm256_add_pd(s[k].first, s[k].second);
+      s[k].second = _mm256_add_pd(s[k].second, s[k].third);
+    }
+    // The last group against the inverse: a quarter of an index is far more than the series'
+    // rounding, far less than a miss.
+    const double from = top - series_levels * k;
+    const int last = groups - 1;
+    const __m256d exact = inverse(group_levels(from, last, here), c);
+    const __m256d drift = _mm256_andnot_pd(
+        broadcast(-0.0), _mm256_sub_pd(_mm256_load_pd(out + lanes_per_vector * last), exact));
+    if (_mm256_movemask_pd(_mm256_cmp_pd(drift, broadcast(0.25), _CMP_LE_OQ)) == 0xF) continue;
+    for (int g = 0; g < groups; ++g) {
+      _mm256_store_pd(out + lanes_per_vector * g, inverse(group_levels(from, g, here), c));
+    }
+  }
+}
+
 // 4 / (x x + 1) with x = (index plus 0.5) width: the term's operations in the definition's order.
 __m256d term(__m256d index_and_half, __m256d width) {
   const __m256d x = _mm256_mul_pd(index_and_half, width);
-  return _mm256_div_pd(_mm256_set1_pd(4.0),
-                       _mm256_add_pd(_mm256_mul_pd(x, x), _mm256_set1_pd(1.0)));
+  return _mm256_div_pd(broadcast(4.0), _mm256_add_pd(_mm256_mul_pd(x, x), broadcast(1.0)));
 }
 
-// Four levels, given as doubles (exact: below 2^53).
-void four_levels(__m256d level, const lanes& c, __m256d& boundary, int& proved, int& tie) {
-  const __m256d half = _mm256_set1_pd(0.5);
-  const __m256d m = _mm256_mul_pd(_mm256_sub_pd(level, half), c.spacing);
-  const __m256d inverse = _mm256_sqrt_pd(_mm256_div_pd(_mm256_sub_pd(_mm256_set1_pd(4.0), m), m));
-  const __m256d at = _mm256_round_pd(_mm256_sub_pd(_mm256_div_pd(inverse, c.width), half),
-                                     _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
-  // max and min return their second operand when the first is not a number: a lane whose inverse
-  // is not a number lands on lo.
-  const __m256d p = _mm256_min_pd(_mm256_max_pd(at, c.lo), c.hi);
+// The proof of four predictions (exact/run_levels.h) for the midpoints m, each prediction rounded
+// up and clamped into [lo, hi].
+void prove(__m256d m, __m256d at, const lanes& c, __m256d& boundary, int& proved, int& tie) {
+  const __m256d half = broadcast(0.5);
+  // max and min return their second operand when the first is not a number: a lane whose
+  // prediction is not a number lands on lo.
+  const __m256d rounded = _mm256_round_pd(at, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+  const __m256d p = _mm256_min_pd(_mm256_max_pd(rounded, c.lo), c.hi);
   const __m256d before = term(_mm256_sub_pd(p, half), c.width);
   const __m256d at_p = term(_mm256_add_pd(p, half), c.width);
   const __m256d low_ok =
@@ -43,28 +153,55 @@ void four_levels(__m256d level, const lanes& c, __m256d& boundary, int& proved, 
 
 }  // namespace
 
-void boundary_batch_avx2(std::int64_t first, int count, double spacing, double lo, double hi,
-                         double width, double* boundary, std::uint8_t* flags) {
-  const lanes c{_mm256_set1_pd(spacing), _mm256_set1_pd(lo), _mm256_set1_pd(hi),
-                _mm256_set1_pd(width)};
-  const __m256d steps = _mm256_setr_pd(0.0, 1.0, 2.0, 3.0);
-  for (int q = 0; q < count; q += 4) {
-    // Lanes past the count take valid levels (repeats of the last) and are dropped.
-    const int live = count - q < 4 ? count - q : 4;
-    const double top = static_cast<double>(first - q);
-    __m256d level = _mm256_sub_pd(_mm256_set1_pd(top), steps);
-    if (live < 4) level = _mm256_max_pd(level, _mm256_set1_pd(top - (live - 1)));
-    __m256d p;
-    int proved = 0, tie = 0;
-    four_levels(level, c, p, proved, tie);
-    alignas(32) double out[4];
-    _mm256_store_pd(out, p);
-    for (int lane = 0; lane < live; ++lane) {
-      boundary[q + lane] = out[lane];
-      flags[q + lane] = static_cast<std::uint8_t>(((proved >> lane) & 1) * boundary_proved |
-                                                  ((tie >> lane) & 1) * boundary_tie);
+std::int64_t boundary_batch_avx2(std::int64_t first, int count, double spacing, double lo,
+                                 double hi, double width, double* boundary, std::uint8_t* flags) {
+  const lanes c{broadcast(spacing), broadcast(lo), broadcast(hi), broadcast(width)};
+  // A boundary less lo, below 2^52, read as an integer: its bits plus 2^52's, less 2^52's.
+  const __m256d magic = broadcast(0x1p52);
+  const bool summable = hi - lo < 0x1p52;
+  __m256i total = _mm256_setzero_si256();
+  int unusual = 0;
+  alignas(32) double predicted[most_levels];
+  for (int done = 0; done < count; done += most_levels) {
+    const int here = count - done < most_levels ? count - done : most_levels;
+    const double top = static_cast<double>(first - done);
+    predict(top, here, c, predicted);
+    // The midpoints fall by four spacings a group, exactly.
+    __m256d m = midpoint(group_levels(top, 0, here), c);
+    const __m256d step = _mm256_mul_pd(broadcast(lanes_per_vector), c.spacing);
+    for (int q = 0; q < here; q += lanes_per_vector, m = _mm256_sub_pd(m, step)) {
+      const int live = here - q < lanes_per_vector ? here - q : lanes_per_vector;
+      if (live < lanes_per_vector) m = midpoint(group_levels(top, q / lanes_per_vector, here), c);
+      __m256d p;
+      int proved = 0, tie = 0;
+      prove(m, _mm256_load_pd(predicted + q), c, p, proved, tie);
+      const int lanes_live = (1 << live) - 1;
+      unusual |= (~proved | tie) & lanes_live;
+      const __m256i counted =
+          _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(_mm256_sub_pd(p, c.lo), magic)),
+                           _mm256_castpd_si256(magic));
+      total = _mm256_add_epi64(
+          total, _mm256_and_si256(counted, _mm256_cmpgt_epi64(_mm256_set1_epi64x(live),
+                                                              _mm256_setr_epi64x(0, 1, 2, 3))));
+      if (live == lanes_per_vector) {
+        _mm256_storeu_pd(boundary + done + q, p);
+        const std::uint32_t both = spread[proved] * boundary_proved | spread[tie] * boundary_tie;
+        std::memcpy(flags + done + q, &both, sizeof both);
+        continue;
+      }
+      alignas(32) double out[lanes_per_vector];
+      _mm256_store_pd(out, p);
+      for (int lane = 0; lane < live; ++lane) {
+        boundary[done + q + lane] = out[lane];
+        flags[done + q + lane] = static_cast<std::uint8_t>(
+            ((proved >> lane) & 1) * boundary_proved | ((tie >> lane) & 1) * boundary_tie);
+      }
     }
   }
+  if (unusual != 0 || !summable) return -1;
+  alignas(32) std::int64_t sums[lanes_per_vector];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(sums), total);
+  return sums[0] + sums[1] + sums[2] + sums[3];
 }
 
 }  // namespace pibench

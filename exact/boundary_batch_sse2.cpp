@@ -53,9 +53,14 @@ void two_levels(__m128d level, const lanes& c, __m128d& boundary, int& proved, i
 
 }  // namespace
 
-void boundary_batch_sse2(std::int64_t first, int count, double spacing, double lo, double hi,
-                         double width, double* boundary, std::uint8_t* flags) {
+std::int64_t boundary_batch_sse2(std::int64_t first, int count, double spacing, double lo,
+                                 double hi, double width, double* boundary, std::uint8_t* flags) {
   const lanes c{_mm_set1_pd(spacing), _mm_set1_pd(lo), _mm_set1_pd(hi), _mm_set1_pd(width)};
+  // A boundary less lo, below 2^52, read as an integer: its bits plus 2^52's, less 2^52's.
+  const __m128d magic = _mm_set1_pd(0x1p52);
+  const bool summable = hi - lo < 0x1p52;
+  __m128i total = _mm_setzero_si128();
+  int unusual = 0;
   for (int q = 0; q < count; q += 2) {
     const int live = count - q < 2 ? count - q : 2;
     const double top = static_cast<double>(first - q);
@@ -63,6 +68,11 @@ void boundary_batch_sse2(std::int64_t first, int count, double spacing, double l
     __m128d p;
     int proved = 0, tie = 0;
     two_levels(level, c, p, proved, tie);
+    const int lanes_live = (1 << live) - 1;
+    unusual |= (~proved | tie) & lanes_live;
+    const __m128i counted = _mm_sub_epi64(_mm_castpd_si128(_mm_add_pd(_mm_sub_pd(p, c.lo), magic)),
+                                          _mm_castpd_si128(magic));
+    total = _mm_add_epi64(total, live == 2 ? counted : _mm_move_epi64(counted));
     double out[2];
     _mm_storeu_pd(out, p);
     for (int lane = 0; lane < live; ++lane) {
@@ -71,6 +81,10 @@ void boundary_batch_sse2(std::int64_t first, int count, double spacing, double l
                                                   ((tie >> lane) & 1) * boundary_tie);
     }
   }
+  if (unusual != 0 || !summable) return -1;
+  std::int64_t sums[2];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), total);
+  return sums[0] + sums[1];
 }
 
 }  // namespace pibench

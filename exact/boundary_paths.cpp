@@ -24,9 +24,9 @@ const boundary_path& choose_boundary_path(isa_set supported) {
   return first_supported_path(boundary_paths(), supported);
 }
 
-void boundary_batch(std::int64_t first, int count, double spacing, double lo, double hi,
-                    double width, double* boundary, std::uint8_t* flags) {
-  chosen_path().entry(first, count, spacing, lo, hi, width, boundary, flags);
+std::int64_t boundary_batch(std::int64_t first, int count, double spacing, double lo, double hi,
+                            double width, double* boundary, std::uint8_t* flags) {
+  return chosen_path().entry(first, count, spacing, lo, hi, width, boundary, flags);
 }
 
 }  // namespace pibench

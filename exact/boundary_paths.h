@@ -19,15 +19,17 @@ inline constexpr std::uint8_t boundary_tie = 2;     // the term at the boundary 
 // For the levels first, first - 1, ..., first - (count - 1) of the binade with the given spacing:
 // boundary[q] is the predicted boundary of level first - q clamped into [lo, hi] (both below
 // 2^52, as doubles), and flags[q] says whether it is proved and whether its term is a tie (only
-// meaningful where proved and below hi). Evaluates two terms per level.
-using boundary_batch_entry = void (*)(std::int64_t first, int count, double spacing, double lo,
-                                      double hi, double width, double* boundary,
-                                      std::uint8_t* flags);
+// meaningful where proved and below hi). Evaluates two terms per level. Returns the sum of
+// boundary[q] - lo over the batch where every level is proved and none is a tie below hi (and
+// hi - lo is below 2^52), else -1: what the run sum needs of a batch that holds nothing unusual.
+using boundary_batch_entry = std::int64_t (*)(std::int64_t first, int count, double spacing,
+                                              double lo, double hi, double width, double* boundary,
+                                              std::uint8_t* flags);
 
-void boundary_batch_sse2(std::int64_t first, int count, double spacing, double lo, double hi,
-                         double width, double* boundary, std::uint8_t* flags);
-void boundary_batch_avx2(std::int64_t first, int count, double spacing, double lo, double hi,
-                         double width, double* boundary, std::uint8_t* flags);
+std::int64_t boundary_batch_sse2(std::int64_t first, int count, double spacing, double lo,
+                                 double hi, double width, double* boundary, std::uint8_t* flags);
+std::int64_t boundary_batch_avx2(std::int64_t first, int count, double spacing, double lo,
+                                 double hi, double width, double* boundary, std::uint8_t* flags);
 
 struct boundary_path {
   const char* name;
@@ -41,7 +43,7 @@ std::span<const boundary_path> boundary_paths();
 const boundary_path& choose_boundary_path(isa_set supported);
 
 // The batch on the path chosen by the same decision as the piece sum's, once per process.
-void boundary_batch(std::int64_t first, int count, double spacing, double lo, double hi,
-                    double width, double* boundary, std::uint8_t* flags);
+std::int64_t boundary_batch(std::int64_t first, int count, double spacing, double lo, double hi,
+                            double width, double* boundary, std::uint8_t* flags);
 
 }  // namespace pibench

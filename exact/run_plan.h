@@ -31,7 +31,7 @@ struct run_plan_shape {
   // and in a share of the stretch's levels, so that the exact ends the ordered pass finds fall
   // inside them.
   std::int64_t margin_levels = 16;
-  std::int64_t margin_share = 32;  // 1 / 32 of the stretch
+  std::int64_t margin_share = 256;  // 1 / 256 of the stretch
 };
 
 // The items for n intervals, binade by binade in index order. `crossings` as for make_plan

@@ -10,7 +10,7 @@ namespace pibench {
 namespace {
 
 // Levels per batch: enough for the vector lanes to stay busy, few enough to stay in cache.
-constexpr int batch_levels = 64;
+constexpr int batch_levels = 256;
 
 class accumulator {
  public:
@@ -58,7 +58,22 @@ class accumulator {
     return true;
   }
 
-  std::int64_t cursor() const { return cursor_; }
+  // The runs of a batch of levels `level`, level - 1, ... whose last boundary is `last`, in one
+  // step: false (and nothing added) where they would not fit, so that the caller adds them one by
+  // one. With at[q] the boundary ending the run at level - q and at[-1] the cursor, their sum,
+  // the sum over q of (level - q) (at[q] - at[q - 1]), is level (last - cursor) minus `below`,
+  // the sum over all but the last q of (last - at[q]): no chain of dependent steps a level.
+  bool batch(std::int64_t last, std::int64_t below, std::int64_t level) {
+    std::int64_t units = 0;
+    if (__builtin_mul_overflow(level, last - cursor_, &units)) return false;
+    units -= below;
+    if (units > room_ - out_.units - out_.tie_terms) return false;
+    out_.units += units;
+    cursor_ = last;
+    open_ties_ = 0;
+    return true;
+  }
+
   void start(std::int64_t begin) { cursor_ = begin; }
 
  private:
@@ -100,26 +115,49 @@ run_segment sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, 
   const boundary_bracket in{begin, end};
   double boundary[batch_levels];
   std::uint8_t flags[batch_levels];
+  std::int64_t at[batch_levels];
   std::int64_t level = top - 1;  // the level of the run being added
   while (level > bottom) {
     const int count = static_cast<int>(std::min<std::int64_t>(batch_levels, level - bottom));
-    boundary_batch(level, count, spacing, static_cast<double>(begin), static_cast<double>(end),
-                   width, boundary, flags);
+    const std::int64_t clean = boundary_batch(level, count, spacing, static_cast<double>(begin),
+                                              static_cast<double>(end), width, boundary, flags);
     out.evaluated += 2 * count;
-    for (int q = 0; q < count; ++q, --level) {
-      std::int64_t at = static_cast<std::int64_t>(boundary[q]);
-      bool tie = (flags[q] & boundary_tie) != 0;
+    // Almost every batch is proved whole and holds no tie: then its sum is the closed form of
+    // accumulator::batch, from the boundaries' total alone.
+    if (clean >= 0) {
+      const auto last = static_cast<std::int64_t>(boundary[count - 1]);
+      const std::int64_t total = clean + count * begin;
+      if (sum.batch(last, (count - 1) * last - (total - last), level)) {
+        level -= count;
+        continue;
+      }
+    }
+    bool ties = false;
+    for (int q = 0; q < count; ++q) {
+      at[q] = static_cast<std::int64_t>(boundary[q]);
       if ((flags[q] & boundary_proved) == 0) {
         // Rescan only this level.
-        const double m = level_midpoint(level, spacing);
-        at = search_boundary(m, at, in, width, out.evaluated);
-        if (at < end) {
+        const double m = level_midpoint(level - q, spacing);
+        at[q] = search_boundary(m, at[q], in, width, out.evaluated);
+        flags[q] = 0;
+        if (at[q] < end) {
           ++out.evaluated;
-          tie = exact_term(at, width) == m;
+          if (exact_term(at[q], width) == m) flags[q] = boundary_tie;
         }
       }
-      if (!sum.run(at, level)) return out;
-      if (tie && at < end && !sum.ties_at(at, level, end)) return out;
+      ties = ties || ((flags[q] & boundary_tie) != 0 && at[q] < end);
+    }
+    std::int64_t below = 0;
+    for (int q = 0; q + 1 < count; ++q) below += at[count - 1] - at[q];
+    if (!ties && sum.batch(at[count - 1], below, level)) {
+      level -= count;
+      continue;
+    }
+    for (int q = 0; q < count; ++q, --level) {
+      if (!sum.run(at[q], level)) return out;
+      if ((flags[q] & boundary_tie) != 0 && at[q] < end && !sum.ties_at(at[q], level, end)) {
+        return out;
+      }
     }
   }
   sum.run(end, bottom);

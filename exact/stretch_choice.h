@@ -1,8 +1,10 @@
-// Whether a stretch of one binade is summed by its runs or term by term. A run costs about two
-// evaluations and a prediction, a term one evaluation in a cheaper loop, so runs pay only where
-// they are longer than a couple of terms: below that (small interval counts, whose runs are
-// shorter than a term) every term is computed as the terms method does. The crossover was
-// measured with bench/run_bench.cpp; the optimum is flat around it.
+// Whether a stretch of one binade is summed by its runs or term by term. A run costs two
+// evaluations, a prediction and its share of the batch's bookkeeping, a term one evaluation in a
+// lean vector loop, so runs pay only where they are several terms long: below that (small
+// interval counts, whose runs are shorter than a term) every term is computed as the terms method
+// does. The crossover was measured with bench/run_bench.cpp on the development machine (AVX2):
+// about 3.5 ns a level against 0.4 ns a term, equal near runs of 9 terms; the choice matters
+// little near it, where both cost about the same.
 #pragma once
 
 namespace pibench {
@@ -13,7 +15,7 @@ namespace pibench {
 double expected_run_length(double spacing, double x, double width);
 
 // Runs no shorter than this are summed by runs.
-inline constexpr double runs_crossover = 2.0;
+inline constexpr double runs_crossover = 9.0;
 
 enum class stretch_way { terms, runs };
 
