@@ -151,6 +151,56 @@ void prove(__m256d m, __m256d at, const lanes& c, __m256d& boundary, int& proved
   tie = _mm256_movemask_pd(_mm256_and_pd(below_hi, _mm256_cmp_pd(at_p, m, _CMP_EQ_OQ)));
 }
 
+// The common case in fewer instructions: every prediction of the batch strictly inside (lo, hi)
+// and proved, with no tie. Then the boundaries are written, `total` is their sum less lo each,
+// and the result is true; otherwise false, and the caller proves the batch the general way.
+bool proved_inside(double top, int count, const lanes& c, const double* predicted, double* boundary,
+                   std::int64_t& total) {
+  const __m256d half = broadcast(0.5);
+  // p - lo + 2^52 (exact, in [2^52, 2^53)) has the bits of 2^52 plus p - lo.
+  const __m256d shift = _mm256_sub_pd(broadcast(0x1p52), c.lo);
+  const __m256d step = _mm256_mul_pd(broadcast(lanes_per_vector), c.spacing);
+  __m256d m = midpoint(group_levels(top, 0, count), c);
+  __m256d ok = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  __m256i sum = _mm256_setzero_si256();
+  const int full = count / lanes_per_vector;
+  const auto group = [&](__m256d at, __m256d live) {
+    const __m256d p = _mm256_round_pd(at, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+    const __m256d before = term(_mm256_sub_pd(p, half), c.width);
+    const __m256d after = term(_mm256_add_pd(p, half), c.width);
+    const __m256d inside =
+        _mm256_and_pd(_mm256_cmp_pd(p, c.lo, _CMP_GT_OQ), _mm256_cmp_pd(p, c.hi, _CMP_LT_OQ));
+    const __m256d proof =
+        _mm256_and_pd(_mm256_cmp_pd(before, m, _CMP_GT_OQ), _mm256_cmp_pd(after, m, _CMP_LT_OQ));
+    ok = _mm256_and_pd(ok, _mm256_or_pd(_mm256_and_pd(inside, proof), _mm256_andnot_pd(live, ok)));
+    sum = _mm256_add_epi64(sum, _mm256_and_si256(_mm256_castpd_si256(_mm256_add_pd(p, shift)),
+                                                 _mm256_castpd_si256(live)));
+    return p;
+  };
+  const __m256d every = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  for (int g = 0; g < full; ++g, m = _mm256_sub_pd(m, step)) {
+    _mm256_storeu_pd(boundary + lanes_per_vector * g,
+                     group(_mm256_load_pd(predicted + lanes_per_vector * g), every));
+  }
+  const int rest = count - lanes_per_vector * full;
+  if (rest > 0) {
+    m = midpoint(group_levels(top, full, count), c);
+    const __m256i live =
+        _mm256_cmpgt_epi64(_mm256_set1_epi64x(rest), _mm256_setr_epi64x(0, 1, 2, 3));
+    const __m256d p =
+        group(_mm256_load_pd(predicted + lanes_per_vector * full), _mm256_castsi256_pd(live));
+    _mm256_maskstore_pd(boundary + lanes_per_vector * full, live, p);
+  }
+  if (_mm256_movemask_pd(ok) != 0xF) return false;
+  alignas(32) std::uint64_t lanes_sum[lanes_per_vector];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes_sum), sum);
+  // Modulo 2^64: the true sum, below 2^60, is what is left.
+  const std::uint64_t bits_of_shift = 0x4330000000000000;  // the bits of 2^52
+  total = static_cast<std::int64_t>(lanes_sum[0] + lanes_sum[1] + lanes_sum[2] + lanes_sum[3] -
+                                    static_cast<std::uint64_t>(count) * bits_of_shift);
+  return true;
+}
+
 }  // namespace
 
 std::int64_t boundary_batch_avx2(std::int64_t first, int count, double spacing, double lo,
@@ -160,12 +210,18 @@ std::int64_t boundary_batch_avx2(std::int64_t first, int count, double spacing, 
   const __m256d magic = broadcast(0x1p52);
   const bool summable = hi - lo < 0x1p52;
   __m256i total = _mm256_setzero_si256();
+  std::int64_t inside_total = 0;
   int unusual = 0;
   alignas(32) double predicted[most_levels];
   for (int done = 0; done < count; done += most_levels) {
     const int here = count - done < most_levels ? count - done : most_levels;
     const double top = static_cast<double>(first - done);
     predict(top, here, c, predicted);
+    std::int64_t part = 0;
+    if (summable && proved_inside(top, here, c, predicted, boundary + done, part)) {
+      inside_total += part;
+      continue;
+    }
     // The midpoints fall by four spacings a group, exactly.
     __m256d m = midpoint(group_levels(top, 0, here), c);
     const __m256d step = _mm256_mul_pd(broadcast(lanes_per_vector), c.spacing);
@@ -201,7 +257,7 @@ std::int64_t boundary_batch_avx2(std::int64_t first, int count, double spacing, 
   if (unusual != 0 || !summable) return -1;
   alignas(32) std::int64_t sums[lanes_per_vector];
   _mm256_store_si256(reinterpret_cast<__m256i*>(sums), total);
-  return sums[0] + sums[1] + sums[2] + sums[3];
+  return inside_total + sums[0] + sums[1] + sums[2] + sums[3];
 }
 
 }  // namespace pibench

@@ -25,7 +25,7 @@ struct run_item {
 };
 
 struct run_plan_shape {
-  std::int64_t chunk_levels = 1024;  // levels per item of a stretch by runs
+  std::int64_t chunk_levels = 4096;  // levels per item of a stretch by runs
   std::int64_t piece_terms = 16384;  // terms per item of a stretch by terms
   // The levels of a stretch by runs reach this far beyond its estimated ends, in runs (levels)
   // and in a share of the stretch's levels, so that the exact ends the ordered pass finds fall

@@ -131,6 +131,8 @@ run_segment sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, 
         level -= count;
         continue;
       }
+      // Too little room for the whole batch: its levels one by one, every one proved, no tie.
+      std::fill(flags, flags + count, boundary_proved);
     }
     bool ties = false;
     for (int q = 0; q < count; ++q) {

@@ -2,7 +2,10 @@
 
 #include <omp.h>
 
+#include <atomic>
 #include <cstddef>
+#include <memory>
+#include <thread>
 
 #include "exact/binade.h"
 #include "exact/boundary_search.h"
@@ -44,32 +47,61 @@ int team_for(std::int64_t weight, int most) {
   return static_cast<int>(wanted < most ? wanted : most);
 }
 
+namespace {
+
+// What the team shares. Helpers hold it alive, so that one woken too late to find work can still
+// look at it after the caller has moved on: it then finds no item left and touches nothing else.
+struct shared_work {
+  std::span<const run_item> items;
+  std::span<run_segment> results;
+  std::int64_t n;
+  double width;
+  std::atomic<std::size_t> next{0};  // the next item to claim
+  std::atomic<std::size_t> done{0};  // items finished
+  std::atomic<int> helpers{0};       // threads beside the caller that claimed an item
+};
+
+// Claims and sums items until none are left; returns how many this thread summed.
+std::size_t work_through(shared_work& work) {
+  std::size_t summed = 0;
+  for (std::size_t k = work.next++; k < work.items.size(); k = work.next++, ++summed) {
+    work.results[k] = sum_item(work.items[k], work.n, work.width);
+    work.done.fetch_add(1, std::memory_order_release);
+  }
+  return summed;
+}
+
+}  // namespace
+
 int sum_run_items(std::span<const run_item> items, std::span<run_segment> results, std::int64_t n,
                   double width) {
   std::int64_t weight = 0;
   for (const run_item& item : items) weight += item.weight;
   const int team = team_for(weight, omp_get_max_threads());
-  const auto count = static_cast<std::ptrdiff_t>(items.size());
   if (team <= 1) {
-    for (std::ptrdiff_t k = 0; k < count; ++k) {
-      const auto at = static_cast<std::size_t>(k);
-      results[at] = sum_item(items[at], n, width);
-    }
+    for (std::size_t k = 0; k < items.size(); ++k) results[k] = sum_item(items[k], n, width);
     return 1;
   }
-  int granted = team;
-#pragma omp parallel num_threads(team) default(none) \
-    shared(items, results, n, width, count, granted)
-  {
-#pragma omp master
-    granted = omp_get_num_threads();
-#pragma omp for schedule(dynamic, 1)
-    for (std::ptrdiff_t k = 0; k < count; ++k) {
-      const auto at = static_cast<std::size_t>(k);
-      results[at] = sum_item(items[at], n, width);
-    }
+  // The calling thread works from the start; the others help as they come. It waits for the items
+  // being summed, never for a thread that has yet to start: on a busy machine a woken thread may
+  // wait milliseconds for a processor, longer than the whole sum.
+  const auto work = std::make_shared<shared_work>();
+  work->items = items;
+  work->results = results;
+  work->n = n;
+  work->width = width;
+  for (int t = 1; t < team; ++t) {
+    std::thread([work] {
+      const std::size_t first = work->next.load();
+      if (first < work->items.size()) {
+        ++work->helpers;
+        work_through(*work);
+      }
+    }).detach();
   }
-  return granted;
+  work_through(*work);
+  while (work->done.load(std::memory_order_acquire) < items.size()) std::this_thread::yield();
+  return 1 + work->helpers.load();
 }
 
 }  // namespace pibench

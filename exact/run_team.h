@@ -1,6 +1,7 @@
-// The items of a runs plan summed by an OpenMP team of only as many threads as the work needs:
-// at 10^12 there is less than a millisecond of it, and waking fifteen threads would cost more
-// than the sum. The items are independent, so any schedule and team gives the same results.
+// The items of a runs plan summed by a team of only as many threads as the work needs (at most
+// what OpenMP would give, OMP_NUM_THREADS or the processors): at 10^12 there is less than a
+// millisecond of it, and waking fifteen threads would cost more than the sum. The items are
+// independent, so any schedule and team gives the same results.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,8 @@ inline constexpr std::int64_t evaluations_per_thread = 200'000;
 // The threads for work of this weight when at most `most` may run: at least one.
 int team_for(std::int64_t weight, int most);
 
-// Fills results[k] with the sum of items[k]; returns the threads that did it.
+// Fills results[k] with the sum of items[k]; returns the threads that took part (the caller and
+// the helpers that found an item left when they started).
 int sum_run_items(std::span<const run_item> items, std::span<run_segment> results, std::int64_t n,
                   double width);
 

@@ -3,7 +3,7 @@
 // lean vector loop, so runs pay only where they are several terms long: below that (small
 // interval counts, whose runs are shorter than a term) every term is computed as the terms method
 // does. The crossover was measured with bench/run_bench.cpp on the development machine (AVX2):
-// about 3.5 ns a level against 0.4 ns a term, equal near runs of 9 terms; the choice matters
+// about 1.5 ns a level against 0.4 ns a term, equal near runs of 3.5 terms; the choice matters
 // little near it, where both cost about the same.
 #pragma once
 
@@ -15,7 +15,7 @@ namespace pibench {
 double expected_run_length(double spacing, double x, double width);
 
 // Runs no shorter than this are summed by runs.
-inline constexpr double runs_crossover = 9.0;
+inline constexpr double runs_crossover = 3.5;
 
 enum class stretch_way { terms, runs };
 

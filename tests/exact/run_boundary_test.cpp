@@ -178,12 +178,26 @@ class BoundaryPath : public testing::SupportedPathTest<boundary_path> {
                     double width) {
     std::vector<double> boundary(static_cast<std::size_t>(count));
     std::vector<std::uint8_t> flags(static_cast<std::size_t>(count));
-    GetParam().entry(first, count, spacing, static_cast<double>(in.lo), static_cast<double>(in.hi),
-                     width, boundary.data(), flags.data());
+    const std::int64_t clean =
+        GetParam().entry(first, count, spacing, static_cast<double>(in.lo),
+                         static_cast<double>(in.hi), width, boundary.data(), flags.data());
+    // The batch's total where nothing in it is unusual, else -1.
+    std::int64_t total = 0;
+    for (int q = 0; q < count; ++q) {
+      const lane_view lane = scalar_lane(first - q, spacing, in, width);
+      if (total >= 0 && lane.proved && !lane.tie) {
+        total += static_cast<std::int64_t>(lane.boundary) - in.lo;
+      } else {
+        total = -1;
+      }
+    }
+    EXPECT_EQ(clean, total) << count << " levels from " << first;
     for (int q = 0; q < count; ++q) {
       const auto at = static_cast<std::size_t>(q);
-      const lane_view got{boundary[at], (flags[at] & boundary_proved) != 0,
-                          (flags[at] & boundary_tie) != 0};
+      // Flags are written only for a batch that holds something unusual.
+      const bool proved = clean >= 0 || (flags[at] & boundary_proved) != 0;
+      const bool tie = clean < 0 && (flags[at] & boundary_tie) != 0;
+      const lane_view got{boundary[at], proved, tie};
       EXPECT_EQ(got, scalar_lane(first - q, spacing, in, width))
           << "level " << first - q << " of " << count << " from " << first;
     }
@@ -220,6 +234,26 @@ TEST_P(BoundaryPath, RejectsAPredictionOnePastATie) {
     }
   }
   EXPECT_GT(rejected, 0) << "no tie whose prediction the lanes must reject";
+}
+
+TEST_P(BoundaryPath, RejectsAPredictionAtATermOneUnitAboveTheMidpoint) {
+  // Midpoints one unit below a term: the term is above them, so the boundary is the next index.
+  const double width = width_of_a_million;
+  const boundary_bracket all{0, 1000003};
+  int rejected = 0;
+  for (std::int64_t j = 1000; j < 200000 && rejected < 8; ++j) {
+    const double m = down(exact_term(j, width));
+    const int e = binade_making_a_tie(m);
+    if (e < 3 || e > 53) continue;
+    const double spacing = binade_spacing(e);
+    const std::int64_t level = level_of(m, spacing) + 1;
+    ASSERT_EQ(level_midpoint(level, spacing), m);
+    if (predicted_boundary(m, all, width) != j) continue;
+    expect_lanes(level, 1, spacing, all, width);
+    EXPECT_FALSE(scalar_lane(level, spacing, all, width).proved);
+    ++rejected;
+  }
+  EXPECT_GT(rejected, 0) << "no prediction the lanes must reject";
 }
 
 TEST_P(BoundaryPath, FlagsATieAtTheBoundary) {

@@ -69,7 +69,9 @@ TEST_P(RunPlan, ChunksEachBinadesLevelsOnceInOrder) {
   for (std::size_t k = 0; k < items.size(); ++k) {
     const run_item& item = items[k];
     weight += item.weight;
-    if (k > 0) EXPECT_LE(items[k - 1].binade, item.binade) << "item " << k;
+    if (k > 0) {
+      EXPECT_LE(items[k - 1].binade, item.binade) << "item " << k;
+    }
     if (item.by_runs) {
       EXPECT_GT(item.top, item.bottom) << "item " << k;
       EXPECT_LE(item.top - item.bottom, run_plan_shape{}.chunk_levels);
@@ -82,11 +84,15 @@ TEST_P(RunPlan, ChunksEachBinadesLevelsOnceInOrder) {
       }
     } else {
       EXPECT_LT(item.begin, item.end);
-      if (k > 0 && items[k - 1].binade == item.binade) EXPECT_EQ(items[k - 1].end, item.begin);
+      if (k > 0 && items[k - 1].binade == item.binade) {
+        EXPECT_EQ(items[k - 1].end, item.begin);
+      }
     }
   }
   // The work the team is woken for: one thread for the largest counts.
-  if (n >= 1'000'000'000'000) EXPECT_EQ(team_for(weight, 15), 1) << weight;
+  if (n >= 1'000'000'000'000) {
+    EXPECT_EQ(team_for(weight, 15), 1) << weight;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, RunPlan,
