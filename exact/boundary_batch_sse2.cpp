@@ -1,5 +1,6 @@
 // The boundaries of two levels at a time, on any x86-64 processor: SSE2 is part of the baseline.
-// Like the other paths, it calls no inline function shared with other files.
+// Each prediction comes from the inverse itself. Like the other paths, it calls no inline function
+// shared with other files.
 #include <emmintrin.h>
 
 #include <cmath>

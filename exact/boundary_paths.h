@@ -20,9 +20,9 @@ inline constexpr std::uint8_t boundary_tie = 2;     // the term at the boundary 
 // boundary[q] is the predicted boundary of level first - q clamped into [lo, hi] (both below
 // 2^52, as doubles), and flags[q] says whether it is proved and whether its term is a tie (only
 // meaningful where proved and below hi; written only where the result is -1, below). Evaluates
-// two terms per level. Returns the sum of
-// boundary[q] - lo over the batch where every level is proved and none is a tie below hi (and
-// hi - lo is below 2^52), else -1: what the run sum needs of a batch that holds nothing unusual.
+// two terms per level. Returns the sum of boundary[q] - lo over the batch where every level is
+// proved and none is a tie below hi (and hi - lo is below 2^52), else -1: all the run sum needs
+// of a batch that holds nothing unusual.
 using boundary_batch_entry = std::int64_t (*)(std::int64_t first, int count, double spacing,
                                               double lo, double hi, double width, double* boundary,
                                               std::uint8_t* flags);

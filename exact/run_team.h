@@ -17,7 +17,8 @@ namespace pibench {
 // by term).
 run_segment sum_item(const run_item& item, std::int64_t n, double width);
 
-// Evaluations a thread should have before another one is woken: about a tenth of a millisecond.
+// Evaluations a thread should have before another one is woken: about 0.15 ms of work on the
+// development machine, more than a woken thread costs when a processor is free.
 inline constexpr std::int64_t evaluations_per_thread = 200'000;
 
 // The threads for work of this weight when at most `most` may run: at least one.
