@@ -17,7 +17,7 @@ PI_SUM = "3141592653.5899706"
 
 
 def write_standin(path, outputs):
-    """A program at `path` that prints outputs[its first argument or ""], after sleeping as long as the
+    """A program at `path` that prints outputs[its arguments, joined by spaces], after sleeping as long as the
     STANDIN_SECONDS map gives for its name and argument; it logs each start, with the team size it was
     given, if any, and the processors it may run on, in the file STANDIN_LOG names. It needs only the
     standard library: -S leaves out the site packages, whose import is most of a start-up, and each
@@ -31,12 +31,28 @@ def write_standin(path, outputs):
             with open(os.environ["STANDIN_LOG"], "a") as log:
                 log.write(" ".join([me] + team + [",".join(map(str, sorted(os.sched_getaffinity(0))))]) + "\\n")
             time.sleep(json.loads(os.environ["STANDIN_SECONDS"]).get(me, 0))
-            print({outputs!r}[sys.argv[1] if len(sys.argv) > 1 else ""])
+            print({outputs!r}[" ".join(sys.argv[1:])])
             """))
     os.chmod(path, 0o755)
 
 
-# Durations under which every goal is met by far.
+def exact_output(intervals, method, sum_bits):
+    """pi_exact's report line and details, as --details prints them."""
+    return "\n".join([REPORT, f"intervals: {intervals}", "threads: 1", "path: avx2", f"sum: {sum_bits}",
+                      "pi: 0x400921FB54442EA8", "error: 1.776e-13", "one by one: 10", f"method: {method}",
+                      "terms evaluated: 1000"])
+
+
+# pi_exact's outputs by their arguments: the default run, and those of --details at each interval count
+# the benchmark times, with the strict sum's bits where they are known (2^52's is any, unchecked).
+EXACT_OUTPUTS = {"": REPORT, "--method runs --details": exact_output(1000000000, "runs", "0x41E7681CC9B2E10A")}
+for n, bits in ((10**7, "0x417DF5E76893090F"), (10**8, "0x41B2B9B0A15BEA38"), (10**10, "0x421D4223FC1F93F9"),
+                (10**12, "0x4286DBAC1CB181A5"), (2**52, "0x4341B50A4F38F7A0")):
+    for method in ("terms", "runs"):
+        EXACT_OUTPUTS[f"--method {method} --intervals {n} --details"] = exact_output(n, method, bits)
+
+# Durations under which every goal is met by far, but those a stand-in that starts a Python cannot meet:
+# the sum by runs within 0.02 of pi_serial, and in 5 ms.
 # pi_exact's goals are ratios to pi_serial and pi_parallel well below 1, so those two sleep long
 # enough that a stand-in's start-up on a busy machine (a tenth of a second or more) cannot decide them.
 WELL = {"baseline_serial floor": 0.5, "baseline_serial divider-floor": 0.1, "pi_serial": 0.25,
@@ -55,7 +71,7 @@ class CompareStandIns(unittest.TestCase):
         write_standin(os.path.join(self.build, "bench", "baseline_parallel"), baselines)
         write_standin(os.path.join(self.build, "serial", "pi_serial"), {"": REPORT})
         write_standin(os.path.join(self.build, "parallel", "pi_parallel"), {"": REPORT})
-        write_standin(os.path.join(self.build, "exact", "pi_exact"), {"": REPORT})
+        write_standin(os.path.join(self.build, "exact", "pi_exact"), EXACT_OUTPUTS)
 
     def compare(self, seconds, *args, rounds=3):
         env = dict(os.environ, STANDIN_LOG=self.log, STANDIN_SECONDS=json.dumps(seconds))
@@ -70,18 +86,18 @@ class CompareStandIns(unittest.TestCase):
         # start-up slowed far by a busy machine decides no verdict (of three runs, it moves the range
         # half way to itself).
         done = self.compare(WELL, "--only", "serial", rounds=5)
-        self.assertEqual(done.returncode, 0, done.stderr + done.stdout)
         lines = done.stdout.splitlines()
         self.assertEqual(lines[1], "| group | program | median ms | q1-q3 ms | cv | × floor | q1-q3 | vs floor |")
-        rows = [line.split(" | ") for line in lines[3:8]]
+        rows = [line.split(" | ") for line in lines[3:9]]
         self.assertEqual([row[1] for row in rows],
-                         ["floor", "divider floor", "pi_serial", "pi_exact 1 thread", "textbook"])
+                         ["floor", "divider floor", "pi_serial", "pi_exact 1 thread", "pi_exact runs 1 thread",
+                          "textbook"])
         self.assertEqual(rows[0][5:], ["1.000", "-", "- |"])
-        self.assertEqual([row[7] for row in rows[1:]], ["faster |", "faster |", "faster |", "slower |"])
+        self.assertEqual([row[7] for row in rows[1:]], ["faster |", "faster |", "faster |", "faster |", "slower |"])
         for row in rows:
-            low, high = map(int, row[3].split("-"))
-            self.assertLessEqual(low, int(row[2]))
-            self.assertLessEqual(int(row[2]), high)
+            low, high = map(float, row[3].split("-"))
+            self.assertLessEqual(low, float(row[2]))
+            self.assertLessEqual(float(row[2]), high)
             self.assertRegex(row[4], r"^\d+\.\d%$")
         goals = [line for line in lines if line.startswith("pi_serial: ")]
         self.assertEqual(len(goals), 2, done.stdout)
@@ -91,23 +107,96 @@ class CompareStandIns(unittest.TestCase):
         self.assertRegex(goals[0], r"^pi_serial: 0\.\d{3} × floor \(q1-q3 0\.\d{3}-0\.\d{3}\), goal below "
                                    r"1\.05: met$")
         self.assertRegex(goals[1], r"× textbook .*, goal below 1: met$")
-        self.assertEqual(lines[-1], "every goal met")
+        runs = [line for line in lines if line.startswith("pi_exact runs 1 thread: ")]
+        self.assertRegex(runs[0], r"^pi_exact runs 1 thread: \d\.\d{3} × pi_serial \(q1-q3 \d\.\d{3}-\d\.\d{3}\), "
+                                  r"goal below 0\.02: (met|NOT met|within noise)$")
+        self.assertRegex(runs[1], r"^pi_exact runs 1 thread: \d+\.\d{3} × pi_exact 1 thread \(q1-q3 [0-9.-]+\)$")
+        # A stand-in starting a Python cannot be sure to meet 0.02 × pi_serial: the summary and the exit
+        # status follow whatever was printed.
+        verdicts = [line.rsplit(": ", 1)[1] for line in lines if line.startswith("pi_") and " goal " in line]
+        self.assertEqual(verdicts[:4], ["met", "met", "met", "met"], done.stdout)
+        expected = {"met": (0, "every goal met"), "NOT met": (1, "1 goal NOT met (exit status 1)"),
+                    "within noise": (3, "no goal missed, 1 within noise: more rounds or a quieter machine may "
+                                        "decide it (exit status 3)")}[verdicts[4]]
+        self.assertEqual((done.returncode, lines[-1]), expected, done.stderr)
 
         # the order rotates from round to round
         order = ["baseline_serial floor", "baseline_serial divider-floor", "pi_serial",
-                 "pi_exact OMP_NUM_THREADS=1", "baseline_serial textbook"]
+                 "pi_exact OMP_NUM_THREADS=1", "pi_exact --method runs --details OMP_NUM_THREADS=1",
+                 "baseline_serial textbook"]
         self.assertEqual([name for name, _ in self.starts()],
                          [name for shift in range(5) for name in order[shift:] + order[:shift]])
 
+    def test_the_intervals_group(self):
+        # runs no slower than terms at 10^7, slower at 10^8; no Python starts in 5 ms
+        seconds = {"pi_exact --method terms --intervals 10000000 --details": 0.3,
+                   "pi_exact --method runs --intervals 100000000 --details": 0.3}
+        results = os.path.join(self.folder.name, "results.json")
+        done = self.compare(seconds, "--only", "intervals", "--json", results)
+        self.assertEqual(done.returncode, 1, done.stderr)
+        lines = done.stdout.splitlines()
+        rows = [line.split(" | ") for line in lines[3:10]]
+        self.assertEqual([row[1] for row in rows],
+                         ["pi_exact terms 10^7", "pi_exact runs 10^7", "pi_exact terms 10^8", "pi_exact runs 10^8",
+                          "pi_exact runs 10^10", "pi_exact runs 10^12", "pi_exact runs 2^52"])
+        self.assertEqual({tuple(row[5:]) for row in rows}, {("-", "-", "- |")}, "no floor, no ratio to one")
+        self.assertEqual(lines[10], "")
+        goals = lines[11:15]
+        self.assertRegex(goals[0], r"^pi_exact runs 10\^7: 0\.\d{3} × pi_exact terms 10\^7 \(q1-q3 [0-9.-]+\), "
+                                   r"goal at most 1 within noise: met$")
+        self.assertRegex(goals[1], r"^pi_exact runs 10\^8: \d+\.\d{3} × pi_exact terms 10\^8 .*: NOT met$")
+        for goal, name in zip(goals[2:], ("10\\^12", "2\\^52")):
+            self.assertRegex(goal, rf"^pi_exact runs {name}: \d+ ms \(q1-q3 \d+-\d+ ms\), goal below 5 ms: NOT met$")
+        self.assertEqual(lines[15:], ["3 goals NOT met (exit status 1)"])
+        # the JSON holds what the table and the goal lines show, and the machine
+        with open(results) as file:
+            document = json.load(file)
+        self.assertEqual((document["benchmark"], document["rounds"], document["exit status"], document["summary"]),
+                         ("programs", 3, 1, "3 goals NOT met (exit status 1)"))
+        self.assertEqual(set(document["machine"]),
+                         {"processor", "cores", "online", "commit", "compiler", "build type", "flags"})
+        self.assertEqual(list(document["machine"]["flags"]), ["pi_exact"])
+        [group] = document["groups"]
+        self.assertEqual((group["group"], group["floor"], group["pinned"]), ("intervals", None, True))
+        for row, program in zip(rows, group["programs"]):
+            spread = program["spread"]
+            self.assertEqual(program["name"], row[1])
+            self.assertEqual(len(program["ms"]), 3)
+            self.assertEqual(f"{spread['median']:.0f}", row[2])
+            self.assertEqual(f"{spread['q1']:.0f}-{spread['q3']:.0f}", row[3])
+            self.assertEqual(f"{spread['cv'] * 100:.1f}%", row[4])
+            self.assertLessEqual(spread["low"], spread["q1"])
+            self.assertIsNone(program["ratio to floor"])
+        self.assertEqual(group["programs"][5]["command"],
+                         ["exact/pi_exact", "--method", "runs", "--intervals", "1000000000000", "--details"])
+        self.assertEqual([(g["program"], g["against"], g["kind"], g["limit"], g["unit"], g["verdict"])
+                          for g in document["goals"]],
+                         [("pi_exact runs 10^7", "pi_exact terms 10^7", "no slower", 1.0, "ratio", "met"),
+                          ("pi_exact runs 10^8", "pi_exact terms 10^8", "no slower", 1.0, "ratio", "NOT met"),
+                          ("pi_exact runs 10^12", None, "time", 5.0, "ms", "NOT met"),
+                          ("pi_exact runs 2^52", None, "time", 5.0, "ms", "NOT met")])
+        self.assertEqual(f"{document['goals'][2]['spread']['median']:.0f} ms", goals[2].split(": ")[1].split(" (")[0])
+        self.assertEqual(sorted(os.listdir(self.folder.name)),
+                         ["bench", "exact", "parallel", "results.json", "serial", "starts.log"], "no file left beside it")
+
+        # every run on one thread, with the arguments of its row
+        starts = {name for name, _ in self.starts()}
+        self.assertEqual(starts, {f"pi_exact --method {method} --intervals {n} --details OMP_NUM_THREADS=1"
+                                  for n, method in [(10**7, "terms"), (10**8, "terms")]
+                                  + [(n, "runs") for n in (10**7, 10**8, 10**10, 10**12, 2**52)]})
+
     def test_a_missed_goal(self):
-        seconds = {"baseline_parallel floor": 0.1, "pi_parallel": 0.5, "baseline_parallel textbook": 0.25}
+        seconds = {"baseline_parallel floor": 0.1, "pi_parallel": 0.5, "baseline_parallel textbook": 0.25,
+                   "pi_exact --method runs --details": 0.25}
         done = self.compare(seconds, "--only", "parallel")
         self.assertEqual(done.returncode, 1, done.stderr)
         goals = [line for line in done.stdout.splitlines() if line.startswith("pi_parallel: ")]
         self.assertEqual([goal.rsplit(": ", 1)[1] for goal in goals], ["NOT met", "NOT met"])
-        self.assertEqual(done.stdout.splitlines()[-1], "2 goals NOT met (exit status 1)")
+        self.assertRegex(done.stdout, r"\npi_exact: 0\.\d{3} × pi_parallel .*: met\n")
+        self.assertRegex(done.stdout, r"\npi_exact runs: 0\.\d{3} × pi_parallel .*, goal below 0\.08: NOT met\n")
+        self.assertEqual(done.stdout.splitlines()[-1], "3 goals NOT met (exit status 1)")
 
-    def test_only_the_serial_group_is_pinned(self):
+    def test_only_the_groups_on_one_thread_are_pinned(self):
         # Where each run may run, not how long it takes: the stand-ins do not sleep, so the verdicts
         # are the machine's noise (test_goals_met judges them); every run must still be checked and
         # timed, and the tables printed.
@@ -119,14 +208,19 @@ class CompareStandIns(unittest.TestCase):
         self.assertRegex(done.stdout, r"\n(every goal met|.* NOT met.*|.*within noise.*)\n$")
         allowed = ",".join(map(str, processors))
         starts = self.starts()
-        self.assertEqual(len(starts), 3 * 9, "three rounds of the serial group's five and the parallel four")
+        self.assertEqual(len(starts), 3 * 18, "three rounds of the serial group's six, the parallel five "
+                                              "and the intervals group's seven")
         for name, affinity in starts:
             with self.subTest(name):
-                pinned = name.startswith(("baseline_serial", "pi_serial", "pi_exact OMP_NUM_THREADS=1"))
+                pinned = name.startswith(("baseline_serial", "pi_serial")) or name.endswith("OMP_NUM_THREADS=1")
                 self.assertEqual(affinity, str(cpu) if pinned else allowed)
-        # pi_exact runs on one thread in the serial group, on the runtime's default team in the other.
-        self.assertEqual(sorted({name for name, _ in starts if name.startswith("pi_exact")}),
-                         ["pi_exact", "pi_exact OMP_NUM_THREADS=1"])
+        # pi_exact runs on one thread in the serial and intervals groups, on the runtime's default team in
+        # the parallel one.
+        self.assertEqual(sorted({name for name, _ in starts if name.startswith("pi_exact")
+                                 and "--intervals" not in name}),
+                         ["pi_exact", "pi_exact --method runs --details", "pi_exact --method runs --details OMP_NUM_THREADS=1",
+                          "pi_exact OMP_NUM_THREADS=1"])
+        self.assertEqual(len({name for name, _ in starts if "--intervals" in name}), 7)
 
     def test_a_program_that_prints_a_wrong_result(self):
         write_standin(os.path.join(self.build, "serial", "pi_serial"),
@@ -137,6 +231,32 @@ class CompareStandIns(unittest.TestCase):
         self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
         self.assertIn("serial/pi_serial: status 0, output 'The value of PI is  3.141592653591", done.stderr)
         self.assertIn("wanted status 0 and one report line with pi 3.141592653590", done.stderr)
+
+    def test_a_sum_by_runs_that_is_not_the_strict_sum(self):
+        right = exact_output(10**12, "runs", "0x4286DBAC1CB181A5")
+        cases = {"another sum": right.replace("0x4286DBAC1CB181A5", "0x4286DBAC1CB181A4"),
+                 "by terms": right.replace("method: runs", "method: terms"),
+                 "no details": REPORT}
+        for name, output in cases.items():
+            with self.subTest(name):
+                write_standin(os.path.join(self.build, "exact", "pi_exact"),
+                              dict(EXACT_OUTPUTS, **{"--method runs --intervals 1000000000000 --details": output}))
+                done = self.compare({}, "--only", "intervals")
+                self.assertEqual(done.returncode, 4)
+                self.assertEqual(done.stdout, "")
+                self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+                self.assertIn("exact/pi_exact --method runs --intervals 1000000000000 --details: status 0", done.stderr)
+                self.assertIn("wanted status 0 and a report line and the details of 1000000000000 intervals by runs, "
+                              "sum 0x4286DBAC1CB181A5", done.stderr)
+
+    def test_results_that_cannot_be_written(self):
+        results = os.path.join(self.folder.name, "no folder", "results.json")
+        done = self.compare(WELL, "--only", "parallel", "--json", results)
+        self.assertEqual(done.returncode, 4)
+        self.assertIn("| parallel | pi_parallel |", done.stdout, "the table is printed all the same")
+        self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+        self.assertTrue(done.stderr.startswith(f"compare-programs: the results could not be written to {results}: "),
+                        done.stderr)
 
     def test_a_missing_program(self):
         os.remove(os.path.join(self.build, "bench", "baseline_parallel"))
@@ -149,11 +269,11 @@ class CompareStandIns(unittest.TestCase):
 
     def test_refused_command_lines(self):
         cases = [
+            (["--only", "all"], "argument --only: invalid choice: 'all' (choose from 'serial', 'parallel', 'intervals')"),
             (["--cpu", "99999"], "argument --cpu: '99999' is not a processor this process may run on; those are"),
             (["--cpu", "-1"], "argument --cpu: '-1' is not a processor"),
             (["--cpu", "one"], "argument --cpu: 'one' is not a processor"),
             (["--rounds", "2"], "argument --rounds: must be a whole number of at least 3"),
-            (["--only", "both"], "argument --only: invalid choice: 'both' (choose from 'serial', 'parallel')"),
             (["--round", "5"], "unrecognized arguments: --round 5"),  # no guessing at abbreviations
         ]
         for args, says in cases:
@@ -168,7 +288,7 @@ class CompareStandIns(unittest.TestCase):
     def test_help_lists_every_option_and_exit_status(self):
         done = run_script("compare-programs", "--help")
         self.assertEqual(done.returncode, 0)
-        for text in ("--build", "--rounds", "--cpu", "--only", "exit status", "within noise"):
+        for text in ("--build", "--rounds", "--cpu", "--only", "--json", "exit status", "within noise"):
             self.assertIn(text, done.stdout)
 
 
@@ -180,7 +300,8 @@ class Verdicts(unittest.TestCase):
     def results(self, program_times):
         programs = [p for p in self.compare.PROGRAMS if p.group == "parallel"]
         times = {"floor": [1.0, 1.0, 1.0, 1.0, 1.0], "textbook": [2.0, 2.0, 2.0, 2.0, 2.0],
-                 "pi_parallel": program_times, "pi_exact": [0.5, 0.5, 0.5, 0.5, 0.5]}
+                 "pi_parallel": program_times, "pi_exact": [0.5, 0.5, 0.5, 0.5, 0.5],
+                 "pi_exact runs": [0.05, 0.05, 0.05, 0.05, 0.05]}
         return [("parallel", programs, times)]
 
     def test_a_goal_within_noise_is_neither_met_nor_missed(self):
@@ -192,7 +313,7 @@ class Verdicts(unittest.TestCase):
         for times, verdict, status in cases:
             with self.subTest(verdict):
                 lines, verdicts = self.compare.goal_lines(self.results(times))
-                self.assertEqual(verdicts, [verdict, "met", "met"], lines)
+                self.assertEqual(verdicts, [verdict, "met", "met", "met"], lines)
                 self.assertEqual(self.compare.conclusion(verdicts)[0], status)
 
     def test_ratios_are_taken_round_by_round(self):
@@ -201,10 +322,41 @@ class Verdicts(unittest.TestCase):
         programs = [p for p in self.compare.PROGRAMS if p.group == "parallel"]
         floor = [1.0, 1.2, 1.4, 1.6, 1.8]
         times = {"floor": floor, "pi_parallel": [1.1 * t for t in floor], "textbook": [2 * t for t in floor],
-                 "pi_exact": [0.5 * t for t in floor]}
+                 "pi_exact": [0.5 * t for t in floor], "pi_exact runs": [0.05 * t for t in floor]}
         lines, verdicts = self.compare.goal_lines([("parallel", programs, times)])
-        self.assertEqual(verdicts, ["met", "met", "met"], lines)
+        self.assertEqual(verdicts, ["met", "met", "met", "met"], lines)
         self.assertIn("1.100 × floor (q1-q3 1.100-1.100)", lines[0])
+
+    def test_no_slower_within_noise_and_goals_of_time(self):
+        programs = [p for p in self.compare.PROGRAMS if p.group == "intervals"]
+        terms = [1.0, 1.0, 1.0, 1.0, 1.0]
+        cases = [
+            # runs at 10^7 and 10^8 over terms; at 10^12 and 2^52 seconds
+            ([0.98, 0.99, 1.0, 1.01, 1.02], [0.004] * 5, "met", "met", 0),  # across 1.0: the same speed
+            ([1.02, 1.03, 1.04, 1.03, 1.02], [0.004] * 5, "NOT met", "met", 1),  # slower beyond its noise
+            ([0.5] * 5, [0.004, 0.0045, 0.005, 0.0055, 0.006], "met", "within noise", 3),  # 4.5-5.5 ms
+            ([0.5] * 5, [0.006, 0.007, 0.008, 0.007, 0.006], "met", "NOT met", 1),
+        ]
+        for ratios, seconds, ratio_verdict, time_verdict, status in cases:
+            with self.subTest(ratios=ratios, seconds=seconds):
+                times = {p.name: [0.003] * 5 for p in programs}
+                times.update({"pi_exact terms 10^7": terms, "pi_exact runs 10^7": ratios,
+                              "pi_exact terms 10^8": terms, "pi_exact runs 10^8": [0.5] * 5,
+                              "pi_exact runs 10^12": seconds})
+                lines, verdicts = self.compare.goal_lines([("intervals", programs, times)])
+                self.assertEqual(verdicts, [ratio_verdict, "met", time_verdict, "met"], lines)
+                self.assertEqual(self.compare.conclusion(verdicts)[0], status)
+        self.assertEqual(lines[2], "pi_exact runs 10^12: 7.0 ms (q1-q3 6.0-7.0 ms), goal below 5 ms: NOT met")
+
+    def test_a_ratio_shown_without_a_goal_decides_nothing(self):
+        programs = [p for p in self.compare.PROGRAMS if p.group == "serial"]
+        times = {p.name: [1.0] * 5 for p in programs}
+        times.update({"divider floor": [0.4] * 5, "pi_exact 1 thread": [0.45] * 5, "textbook": [1.5] * 5,
+                      "pi_exact runs 1 thread": [0.01] * 5})
+        lines, verdicts = self.compare.goal_lines([("serial", programs, times)])
+        self.assertIn("pi_exact runs 1 thread: 0.022 × pi_exact 1 thread (q1-q3 0.022-0.022)", lines)
+        self.assertEqual(len(verdicts), len(lines) - 1)
+        self.assertEqual(verdicts[-1], "met", lines)  # 0.01 × pi_serial
 
 
 if __name__ == "__main__":

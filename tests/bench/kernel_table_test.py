@@ -33,11 +33,11 @@ class KernelTable(unittest.TestCase):
         self.folder = tempfile.TemporaryDirectory()
         self.addCleanup(self.folder.cleanup)
 
-    def table(self, benchmarks, text=None):
+    def table(self, benchmarks, text=None, *options):
         path = os.path.join(self.folder.name, "sum_bench.json")
         with open(path, "w") as file:
-            file.write(text if text is not None else json.dumps({"context": {}, "benchmarks": benchmarks}))
-        return path, run_script("kernel-table", path)
+            file.write(text if text is not None else json.dumps({"context": {"num_cpus": 2}, "benchmarks": benchmarks}))
+        return path, run_script("kernel-table", path, *options)
 
     def test_spread_ratios_and_verdicts(self):
         _, done = self.table(FIXTURE)
@@ -55,6 +55,35 @@ class KernelTable(unittest.TestCase):
             "| parallel | floor | 0.150 | 0.150-0.150 | 0.0% | 1.000 | - | - |",
             "| parallel | textbook | 0.330 | 0.315-0.345 | 9.1% | 2.200 | 2.100-2.300 | slower |",
         ])
+
+    def test_the_table_as_json(self):
+        results = os.path.join(self.folder.name, "kernels.json")
+        _, done = self.table(FIXTURE, None, "--json", results, "--build", self.folder.name)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("| serial | avx2 | 1.000 |", done.stdout, "the table stays")
+        with open(results) as file:
+            document = json.load(file)
+        self.assertEqual((document["benchmark"], document["repetitions"], document["unit"], document["exit status"]),
+                         ("kernels", 3, "ns per term", 0))
+        self.assertEqual(document["google benchmark context"], {"num_cpus": 2})
+        self.assertEqual(document["machine"]["flags"],
+                         {"sum_bench": f"unknown (no CMakeCache.txt in {self.folder.name})"})
+        sums = {(row["group"], row["sum"]): row for row in document["sums"]}
+        self.assertEqual(list(sums)[:2], [("serial", "floor"), ("serial", "divider_floor(avx2)")])
+        avx2 = sums[("serial", "avx2")]
+        self.assertEqual([round(ns, 9) for ns in avx2["ns per term"]], [1.01, 1.00, 0.99])
+        self.assertAlmostEqual(avx2["spread"]["q1"], 0.995)
+        self.assertAlmostEqual(avx2["ratio to floor"]["q1"], 0.995 / 1.010)
+        self.assertEqual(avx2["ratio to floor"]["verdict"], "within noise")
+        self.assertEqual(sums[("parallel", "textbook")]["ratio to floor"]["verdict"], "slower")
+        self.assertIsNone(sums[("serial", "floor")]["ratio to floor"])
+        self.assertEqual(document["errors"], {})
+
+        done = run_script("kernel-table", os.path.join(self.folder.name, "sum_bench.json"), "--json",
+                          os.path.join(self.folder.name, "missing", "kernels.json"))
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("| serial | avx2 | 1.000 |", done.stdout)
+        self.assertIn("kernel-table: the results could not be written to ", done.stderr)
 
     def test_a_benchmark_that_reported_an_error(self):
         failed = [{"name": "serial/sse2/real_time", "run_name": "serial/sse2/real_time", "run_type": "iteration",
@@ -84,15 +113,21 @@ class KernelTable(unittest.TestCase):
 
     def test_command_lines(self):
         for args, given in (([], "none"), (["a.json", "b.json"], "'a.json' 'b.json'"),
-                            (["--rounds"], "'--rounds'")):
+                            (["--rounds"], "'--rounds'"), (["a.json", "--json"], "'a.json' '--json'"),
+                            (["a.json", "--json", "--build"], "'a.json' '--json' '--build'"),
+                            (["a.json", "--json", "x", "--json", "y"],
+                             "'a.json' '--json' 'x' '--json' 'y'"),
+                            (["a.json", "--rounds", "3"], "'a.json' '--rounds' '3'")):
             with self.subTest(args=args):
                 done = run_script("kernel-table", *args)
                 self.assertEqual(done.returncode, 2)
-                self.assertEqual(done.stderr, f"kernel-table: takes one file, sum_bench's JSON "
-                                              f"report, not {given} (see kernel-table --help)\n")
+                self.assertEqual(done.stderr, "kernel-table: takes sum_bench's JSON report, then "
+                                              f"--json FILE and --build FOLDER, not {given} "
+                                              "(see kernel-table --help)\n")
         done = run_script("kernel-table", "--help")
         self.assertEqual(done.returncode, 0)
-        self.assertTrue(done.stdout.startswith("usage: kernel-table SUM_BENCH.json | --help | --version\n"))
+        self.assertTrue(done.stdout.startswith(
+            "usage: kernel-table SUM_BENCH.json [--json FILE] [--build FOLDER] | --help | --version\n"))
         done = run_script("kernel-table", os.path.join(self.folder.name, "missing.json"))
         self.assertEqual(done.returncode, 2)
         self.assertIn("cannot read", done.stderr)

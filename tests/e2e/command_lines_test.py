@@ -94,7 +94,9 @@ class CommandLines(unittest.TestCase):
         cases = [
             (run + ["--kernels", "--rounds", "1"], "--rounds must be a whole number of at least 3"),
             (run + ["--kernels", "--rounds"], "--rounds needs a number"),
-            (run + ["--kernels", "--cpu", "3"], "--kernels takes only --rounds N, not '--cpu'"),
+            (run + ["--kernels", "--cpu", "3"],
+             "--kernels takes only --rounds N and --json FILE, not '--cpu'"),
+            (run + ["--kernels", "--json"], "--json needs a file name"),
             (run + ["--kernel"], "unknown option '--kernel'; the options are --kernels [--rounds N], --programs"),
             (run + ["--programs", "--rounds", "2"],
              "compare-programs: argument --rounds: must be a whole number of at least 3"),
@@ -122,7 +124,8 @@ class CommandLines(unittest.TestCase):
                 self.assertEqual(shown.stdout, f"{name} (pibench) {self.args.version}\n")
         done = subprocess.run([BASH, "tools/benchmark", "--help"], capture_output=True, text=True,
                               timeout=120, env=self.bare, cwd=ROOT)
-        for option in ("--kernels", "--programs", "--rounds", "--cpu", "--only", "--cluster"):
+        for option in ("--kernels", "--programs", "--rounds", "--cpu", "--only", "--cluster",
+                       "--json"):
             self.assertIn(option, done.stdout)
 
 

@@ -1,0 +1,102 @@
+"""bench/compare-cluster on stand-in programs and a stand-in MPI launcher, on two processors: the table
+and the goal lines it prints, and the same as JSON with --json."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+from bench_tools import BENCH
+
+SUM = "0x41E7681CC9B2E10A"
+
+
+def write(path, body):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as file:
+        file.write(f"#!{sys.executable}\n" + textwrap.dedent(body))
+    os.chmod(path, 0o755)
+
+
+# pi_exact takes 100 ms; pi_cluster 105 ms on one rank (within the goal of 1.15 × pi_exact) and
+# 130 ms on two (beyond it).
+PROGRAM = f"""\
+import os
+ranks = int(os.environ.get("OMPI_COMM_WORLD_SIZE", "0"))
+print("The value of PI is  3.141592653590 in %d msec" % {{0: 100, 1: 105, 2: 130}}[ranks])
+print("intervals: 1000000000")
+print("sum: {SUM}")
+"""
+LAUNCHER = """\
+import os, sys
+args, ranks = sys.argv[1:], 1
+while args[0].startswith("-"):
+    if args[0] == "-np":
+        ranks = int(args[1])
+    args = args[2:] if args[0] in ("-np", "-x", "--bind-to") else args[1:]
+os.execve(args[0], args, dict(os.environ, OMPI_COMM_WORLD_SIZE=str(ranks)))
+"""
+
+
+class CompareCluster(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        self.build = os.path.join(self.folder.name, "build")
+        write(os.path.join(self.build, "exact", "pi_exact"), PROGRAM)
+        write(os.path.join(self.build, "cluster", "pi_cluster"), PROGRAM)
+        self.mpirun = os.path.join(self.folder.name, "mpirun")
+        write(self.mpirun, LAUNCHER)
+
+    def compare(self, *args):
+        two = sorted(os.sched_getaffinity(0))[:2]
+        if len(two) < 2:
+            self.skipTest("needs two processors")
+        return subprocess.run([sys.executable, os.path.join(BENCH, "compare-cluster"), "--build", self.build,
+                               "--rounds", "3", "--mpirun", self.mpirun, *args], capture_output=True, text=True,
+                              timeout=300, preexec_fn=lambda: os.sched_setaffinity(0, two))
+
+    def test_the_table_and_its_json(self):
+        results = os.path.join(self.folder.name, "cluster.json")
+        done = self.compare("--json", results)
+        self.assertEqual(done.returncode, 1, done.stderr)
+        lines = done.stdout.splitlines()
+        self.assertEqual(lines[3:6], [
+            "| pi_exact | 2 threads | 100 | 100-100 | 0.0% | 1.000 | 1.000-1.000 | 1.000 |",
+            "| pi_cluster | 1 × 2 | 105 | 105-105 | 0.0% | 1.050 | 1.050-1.050 | 1.050 |",
+            "| pi_cluster | 2 × 1 | 130 | 130-130 | 0.0% | 1.300 | 1.300-1.300 | 1.300 |"])
+        self.assertEqual(lines[-2:], [
+            "pi_cluster 1 × 2: 1.050 × pi_exact on as many threads (q1-q3 1.050-1.050), goal below 1.15: met",
+            "pi_cluster 2 × 1: 1.300 × pi_exact on as many threads (q1-q3 1.300-1.300), goal below 1.15: NOT met"])
+
+        with open(results) as file:
+            document = json.load(file)
+        self.assertEqual((document["benchmark"], document["intervals"], document["rounds"], document["processors"],
+                          document["sum"], document["exit status"]), ("cluster", 10**9, 3, 2, SUM, 1))
+        self.assertEqual(sorted(document["machine"]["flags"]), ["pi_cluster", "pi_exact"])
+        runs = document["runs"]
+        self.assertEqual([(run["program"], run["ranks"], run["threads"], run["ms"]) for run in runs],
+                         [("pi_exact", None, 2, [100] * 3), ("pi_cluster", 1, 2, [105] * 3),
+                          ("pi_cluster", 2, 1, [130] * 3)])
+        self.assertEqual(runs[2]["spread"], {"median": 130, "q1": 130, "q3": 130, "low": 130, "high": 130,
+                                             "cv": 0.0})
+        self.assertAlmostEqual(runs[1]["ratio to pi_exact, equal threads"]["q3"], 1.05)
+        self.assertAlmostEqual(runs[2]["ratio to pi_exact, 2 threads"]["median"], 1.3)
+        self.assertNotIn("goal", runs[0])
+        self.assertEqual([run["goal"] for run in runs[1:]],
+                         [{"below": 1.15, "verdict": "met"}, {"below": 1.15, "verdict": "NOT met"}])
+
+    def test_results_that_cannot_be_written(self):
+        results = os.path.join(self.folder.name, "no folder", "cluster.json")
+        done = self.compare("--json", results)
+        self.assertEqual(done.returncode, 4)
+        self.assertIn("| pi_cluster | 2 × 1 |", done.stdout, "the table is printed all the same")
+        self.assertTrue(done.stderr.startswith(f"compare-cluster: the results could not be written to {results}: "),
+                        done.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
