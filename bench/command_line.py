@@ -5,16 +5,19 @@ is good, so that a typing error is refused before the build."""
 
 import argparse
 import os
-import re
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+
+from sweep import version  # noqa: E402  (the tools' reading of the project's version)
+
 COMMAND_LINE = 2
 
 
 def project_version():
     """The VERSION of the project() call in CMakeLists.txt, the project's one statement of it."""
-    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as file:
-        return re.search(r"project\(\s*pibench\s+VERSION\s+(\S+)", file.read()).group(1)
+    return version.read_version(ROOT)
 
 
 def version_line(prog):

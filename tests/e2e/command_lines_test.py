@@ -29,6 +29,7 @@ TOOLS = [
     ([BASH, "tools/test"], "tools/test"),
     ([BASH, "tools/install-deps"], "tools/install-deps"),
     ([sys.executable, "tools/scaling"], "scaling"),
+    ([sys.executable, "tools/accuracy"], "accuracy"),
 ]
 
 
