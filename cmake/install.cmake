@@ -51,4 +51,9 @@ if(TARGET pi_cluster)
   # A Debian package has its own documents folder, with the copyright file and the notices.
   install(FILES ${pibench_copyright} ${pibench_notices}
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/pibench-cluster COMPONENT cluster)
+  # What a cluster's users copy: Open MPI's settings that end a job whose host is lost, and the
+  # Slurm job script.
+  install(FILES ${PROJECT_SOURCE_DIR}/cluster/openmpi-mca-params.conf
+                ${PROJECT_SOURCE_DIR}/tools/pi_cluster.sbatch
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/pibench-cluster/examples COMPONENT cluster)
 endif()

@@ -21,6 +21,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # loader to standard error unless WINEDEBUG silences it, and the tests check standard error.
 find_program(PIBENCH_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH
              DOC "Wine loader that runs the cross-built programs in the tests")
-if(PIBENCH_WINE)
+# Wine maps its shared user data at a fixed address (0x7FFE0000). With the address space laid out at
+# random, something else lands there about once in five thousand starts, and Wine exits at once with
+# status 1 ("failed to map the shared user data: c0000018", silent under WINEDEBUG=-all): a test
+# that fails in no time for no reason of its own. setarch -R starts Wine with the layout fixed, as on
+# every start where the collision did not happen (none in 9000 starts, where 3 of 15000 failed).
+find_program(PIBENCH_SETARCH NAMES setarch DOC "Runs Wine without address-space randomization")
+if(PIBENCH_WINE AND PIBENCH_SETARCH)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PIBENCH_SETARCH} x86_64 -R ${PIBENCH_WINE})
+elseif(PIBENCH_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PIBENCH_WINE})
 endif()

@@ -31,6 +31,9 @@ WINDOWS_TEXT = "README-Windows.txt"
 RUN = ["pi_serial", "pi_exact"]
 CLUSTER = "pi_cluster"
 MAN_PAGES = ["pi_exact", "pi_cluster"]
+# The files a cluster's users copy, from the source tree into the cluster package's examples.
+CLUSTER_EXAMPLES = {"openmpi-mca-params.conf": "cluster/openmpi-mca-params.conf",
+                    "pi_cluster.sbatch": "tools/pi_cluster.sbatch"}
 # Debian's records of the code the programs carry, where this machine has them.
 CLI11_COPYRIGHT = "/usr/share/doc/libcli11-dev/copyright"
 MINGW_COPYRIGHT = "/usr/share/doc/mingw-w64-x86-64-dev/copyright"
@@ -166,6 +169,7 @@ class Packages(ProgramCase):
             expected |= {self.doc_path(name) for name in names}
         if "cluster" in components and self.cluster:
             expected |= {self.doc_path(name, "cluster") for name in ("copyright", NOTICES)}
+            expected |= {self.doc_path("examples/" + name, "cluster") for name in CLUSTER_EXAMPLES}
         return expected
 
     def read(self, root, path):
@@ -260,6 +264,16 @@ class Packages(ProgramCase):
                     with open(CLI11_COPYRIGHT) as file:
                         debian = licence_texts(file.read())["BSD-3-clause"]
                     self.assertEqual(plain(body), plain(debian))
+
+    def test_cluster_examples_are_the_source_tree_s(self):
+        for name, source in CLUSTER_EXAMPLES.items():
+            for tree, (root, components) in self.trees.items():
+                path = self.doc_path("examples/" + name, "cluster")
+                if path not in self.expected_files(components):
+                    continue
+                with self.subTest(tree=tree, path=path):
+                    with open(os.path.join(self.args.source, source)) as file:
+                        self.assertEqual(self.read(root, path), file.read())
 
     def test_man_pages_render_with_every_option_and_the_version(self):
         if self.windows:
