@@ -47,12 +47,12 @@ def run(script, argv, args):
 
 
 def layouts(processors):
-    """(name, hosts, threads per rank): 1, 2 and 4 hosts, and 4 with the slow one."""
+    """(name, hosts, threads per rank): 1, 2 and 4 hosts, and 4 with the slow one. With fewer
+    processors than hosts, each rank still has a thread and the hosts share the processors."""
     table = [("1 host" if count == 1 else f"{count} hosts",
-              [f"node{k}" for k in range(1, count + 1)], processors // count)
-             for count in HOSTS if processors // count >= 1]
-    if processors // 4 >= 1:
-        table.append(("4 hosts, one slow", ["node1", "node2", "node3", SLOW_HOST], processors // 4))
+              [f"node{k}" for k in range(1, count + 1)], max(1, processors // count))
+             for count in HOSTS]
+    table.append(("4 hosts, one slow", ["node1", "node2", "node3", SLOW_HOST], max(1, processors // 4)))
     return table
 
 
