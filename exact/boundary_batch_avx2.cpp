@@ -18,8 +18,12 @@ namespace pibench {
 namespace {
 
 constexpr int lanes_per_vector = 4;
-constexpr int series_levels = 64;  // the levels one series predicts
-constexpr int most_levels = 256;   // a batch's predictions, kept on the stack
+// A series' start values and its check cost about ten divisions and square roots, against the
+// two divisions a level of the proof: at 64 levels they were about a quarter of a batch's time.
+// Longer series drift further before their check; at 512 and 1024 levels a sum was slower again.
+constexpr int series_levels = 256;  // the levels one series predicts
+constexpr int most_levels = 1024;   // a batch's predictions, kept on the stack
+static_assert(most_levels % series_levels == 0, "a batch holds whole series");
 
 // A lane mask as four bytes of 0 or 1, the first lane's first in memory (x86-64 is little-endian).
 constexpr std::uint32_t spread[16] = {

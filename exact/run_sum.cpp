@@ -9,8 +9,9 @@
 namespace pibench {
 namespace {
 
-// Levels per batch: enough for the vector lanes to stay busy, few enough to stay in cache.
-constexpr int batch_levels = 256;
+// Levels per batch: enough for the vector lanes to stay busy and the calls and checks of a batch
+// to be rare, few enough to stay in cache (at 4096 the time grows again).
+constexpr int batch_levels = 1024;
 
 class accumulator {
  public:
