@@ -2,8 +2,9 @@
 the interval count beside the midpoint rule's own error."""
 
 import csv
-import sys
 from typing import NamedTuple
+
+from sweep.output import pyplot_or_reason
 
 from .exact_error import error_of, midpoint_rule_error
 
@@ -48,13 +49,9 @@ def plot(rows, path, title, footer):
     """Draws |pi_N − pi| against N on log-log axes, with the midpoint rule's error and the half unit of
     pi beside it, into a PNG at `path`; `footer` names the machine, date and commit. Returns None when
     drawn, or the one line that says why not (matplotlib is optional)."""
-    try:
-        import matplotlib
-        matplotlib.use("Agg")  # a file, never a window
-        import matplotlib.pyplot as pyplot
-    except ImportError:
-        return (f"matplotlib is not installed for {sys.executable}, so no plot was drawn "
-                f"(Debian: apt-get install python3-matplotlib, and run this with /usr/bin/python3)")
+    pyplot, missing = pyplot_or_reason()
+    if pyplot is None:
+        return missing
 
     n = [row.point.intervals for row in rows]
     figure, axes = pyplot.subplots(figsize=(7.2, 4.8), dpi=100)

@@ -82,6 +82,19 @@ def line_style(index):
             "linestyle": DASHES[index % len(DASHES)], **({} if index == 0 else {"markerfacecolor": "none"})}
 
 
+def pyplot_or_reason():
+    """(matplotlib's pyplot, drawing into files, None), or (None, the one line that says why no plot
+    can be drawn): matplotlib is optional for every tool that plots."""
+    try:
+        import matplotlib
+        matplotlib.use("Agg")  # a file, never a window: the tools also run on machines without a display
+        import matplotlib.pyplot as pyplot
+    except ImportError:
+        return None, (f"matplotlib is not installed for {sys.executable}, so no plot was drawn "
+                      f"(Debian: apt-get install python3-matplotlib, and run this with /usr/bin/python3)")
+    return pyplot, None
+
+
 def caption(record, when):
     """The lines under the plot that say where and when it was measured: the processor and the load
     when the sweep began, the date and the commit, from the record of the sweep."""
@@ -96,13 +109,9 @@ def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec, no
     count (drawn a little apart), with the ideal line and the serial row's level (rows[0], its range
     shaded), into a PNG at `path`, with `note` under it and in the file's Description.
     Returns None when drawn, or the one line that says why not (matplotlib is optional)."""
-    try:
-        import matplotlib
-        matplotlib.use("Agg")  # a file, never a window: the sweep also runs on machines without a display
-        import matplotlib.pyplot as pyplot
-    except ImportError:
-        return (f"matplotlib is not installed for {sys.executable}, so no plot was drawn "
-                f"(Debian: apt-get install python3-matplotlib, and run this with /usr/bin/python3)")
+    pyplot, missing = pyplot_or_reason()
+    if pyplot is None:
+        return missing
 
     sized = [row for row in rows[1:] if row.speedup is not None]
     cores = sorted({workers(row.point) for row in sized})
