@@ -93,9 +93,10 @@ struct rank_work {
   std::vector<term_range> shares;
 };
 
-rank_work sum_by_terms(const place& here, std::int64_t n, double width, progress_meter& meter,
+rank_work sum_by_terms(const place& here, std::int64_t n, double width,
+                       const std::vector<std::int64_t>& crossings, progress_meter& meter,
                        std::uint32_t start_tick) {
-  const std::vector<span> plan = make_plan(n, agreed_crossings(here, n, width));
+  const std::vector<span> plan = make_plan(n, crossings);
   const std::vector<std::size_t> bounds = share_bounds(plan, here.ranks);
   const gather_layout layout = layout_of(bounds);
   const auto first = bounds[static_cast<std::size_t>(here.rank)];
@@ -120,14 +121,13 @@ rank_work sum_by_terms(const place& here, std::int64_t n, double width, progress
 }
 
 // The runs method: the ranks share the items (chunks of levels, pieces of terms) of one plan.
-rank_work sum_by_runs(const place& here, std::int64_t n, double width, progress_meter& meter,
+rank_work sum_by_runs(const place& here, std::int64_t n, double width,
+                      const std::vector<std::int64_t>& crossings, progress_meter& meter,
                       std::uint32_t start_tick) {
-  const std::vector<run_item> items = make_run_plan(n, width, agreed_crossings(here, n, width));
+  const std::vector<run_item> items = make_run_plan(n, width, crossings);
   // As in pi_exact: where no stretch is worth summing by runs, the terms method's plan (every
   // rank makes the same items, so every rank decides alike).
-  if (std::none_of(items.begin(), items.end(), [](const run_item& item) { return item.by_runs; })) {
-    return sum_by_terms(here, n, width, meter, start_tick);
-  }
+  if (!has_runs(items)) return sum_by_terms(here, n, width, crossings, meter, start_tick);
   const std::vector<std::size_t> bounds = item_share_bounds(items, here.ranks);
   const gather_layout layout = layout_of(bounds);
   const auto first = bounds[static_cast<std::size_t>(here.rank)];
@@ -168,9 +168,10 @@ int run(const place& here, const exact_options& options, report_target& target) 
   // runs from before its plan to after its pass.
   MPI_Barrier(here.comm);
   const std::uint32_t start_tick = GetTickCount();
+  const std::vector<std::int64_t> crossings = agreed_crossings(here, n, width);
   const rank_work work = options.method == sum_method::runs
-                             ? sum_by_runs(here, n, width, meter, start_tick)
-                             : sum_by_terms(here, n, width, meter, start_tick);
+                             ? sum_by_runs(here, n, width, crossings, meter, start_tick)
+                             : sum_by_terms(here, n, width, crossings, meter, start_tick);
   const std::uint32_t end_tick = GetTickCount();
   meter.finish();
 

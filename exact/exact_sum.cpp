@@ -1,6 +1,5 @@
 #include "exact/exact_sum.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "exact/plan.h"
@@ -10,8 +9,11 @@
 
 namespace pibench {
 
-exact_run exact_sum(std::int64_t n, double width, const progress_hook& progress) {
-  const std::vector<span> plan = make_plan(n, estimate_crossings(n, width));
+namespace {
+
+exact_run sum_by_terms(std::int64_t n, double width, const std::vector<std::int64_t>& crossings,
+                       const progress_hook& progress) {
+  const std::vector<span> plan = make_plan(n, crossings);
   std::vector<piece_result> results(plan.size());
   exact_run run;
   run.threads = sum_pieces(plan, results, width, progress);
@@ -19,14 +21,16 @@ exact_run exact_sum(std::int64_t n, double width, const progress_hook& progress)
   return run;
 }
 
+}  // namespace
+
+exact_run exact_sum(std::int64_t n, double width, const progress_hook& progress) {
+  return sum_by_terms(n, width, estimate_crossings(n, width), progress);
+}
+
 exact_run exact_sum_by_runs(std::int64_t n, double width) {
   const std::vector<std::int64_t> crossings = estimate_crossings(n, width);
   const std::vector<run_item> items = make_run_plan(n, width, crossings);
-  // Where every stretch is best summed term by term, the terms method's own plan does it, with its
-  // windows around the crossings.
-  if (std::none_of(items.begin(), items.end(), [](const run_item& item) { return item.by_runs; })) {
-    return exact_sum(n, width);
-  }
+  if (!has_runs(items)) return sum_by_terms(n, width, crossings, {});
   std::vector<run_segment> results(items.size());
   exact_run run;
   run.threads = sum_run_items(items, results, n, width);

@@ -74,4 +74,8 @@ std::vector<run_item> make_run_plan(std::int64_t n, double width,
   return items;
 }
 
+bool has_runs(const std::vector<run_item>& items) {
+  return std::any_of(items.begin(), items.end(), [](const run_item& item) { return item.by_runs; });
+}
+
 }  // namespace pibench

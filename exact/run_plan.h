@@ -41,4 +41,8 @@ std::vector<run_item> make_run_plan(std::int64_t n, double width,
                                     const std::vector<std::int64_t>& crossings,
                                     const run_plan_shape& shape = {});
 
+// Whether any stretch of the items is summed by runs; where none is, the terms method's own plan
+// (with its windows around the crossings) does the same work better.
+bool has_runs(const std::vector<run_item>& items);
+
 }  // namespace pibench
