@@ -28,6 +28,7 @@ TOOLS = [
     ([BASH, "tools/wine-session"], "tools/wine-session"),
     ([BASH, "tools/test"], "tools/test"),
     ([BASH, "tools/install-deps"], "tools/install-deps"),
+    ([BASH, "tools/hosts"], "tools/hosts"),
     ([sys.executable, "tools/scaling"], "scaling"),
     ([sys.executable, "tools/accuracy"], "accuracy"),
 ]
