@@ -7,7 +7,8 @@ from starting mpirun to the start of the first rank's process, which the reporte
 Outside the fixture it starts one (5 hosts, node5 the slow one) and runs itself inside it.
 Every program runs once per round, the order rotating; every run's sum must be the first run's.
 The goal, 4 hosts within 1.10 x pi_exact at equal threads, is judged as compare-cluster judges
-its own: met when the ratio's whole interquartile range lies below it.
+its own: met when the ratio's whole interquartile range lies below it. With --json FILE the table
+and the verdict go to FILE as JSON too, as compare-cluster writes its own.
 """
 
 import os
@@ -17,6 +18,7 @@ import sys
 import time
 
 import noise
+import results
 
 GOAL = 1.10
 MET, MISSED, UNDECIDED, FAILED = 0, 1, 3, 4
@@ -130,12 +132,14 @@ def main(args):
     print("| program | hosts × threads | median ms | q1-q3 ms | cv | × pi_exact, equal threads "
           "| q1-q3 | launch ms | launch q1-q3 |")
     print("|---|---|---|---|---|---|---|---|---|")
-    verdicts = []
+    verdicts, rows = [], []
     for k, (name, hosts, threads, _) in enumerate(table):
         t = noise.spread(times[k])
         if hosts is None:
             print(f"| pi_exact | {threads} threads | {t.median:g} | {t.q1:g}-{t.q3:g} | "
                   f"{t.cv * 100:.1f}% | 1.000 | 1.000-1.000 | | |")
+            rows.append({"program": "pi_exact", "hosts": None, "threads": threads, "ms": times[k],
+                         "spread": results.spread(t)})
             continue
         against = times[exact_at[len(hosts) * threads]]
         ratio = noise.spread([a / b for a, b in zip(times[k], against)])
@@ -143,16 +147,30 @@ def main(args):
         print(f"| pi_cluster, {name} | {len(hosts)} × {threads} | {t.median:g} | "
               f"{t.q1:g}-{t.q3:g} | {t.cv * 100:.1f}% | {ratio.median:.3f} | {ratio.q1:.3f}-{ratio.q3:.3f} | "
               f"{launch.median:.0f} | {launch.q1:.0f}-{launch.q3:.0f} |")
+        rows.append({"program": "pi_cluster", "layout": name, "hosts": hosts, "threads": threads,
+                     "ms": times[k], "spread": results.spread(t),
+                     "ratio to pi_exact, equal threads": results.spread(ratio),
+                     "launch ms": launches[k], "launch spread": results.spread(launch)})
         if name == "4 hosts":
-            verdicts.append((name, ratio))
+            verdicts.append((name, ratio, rows[-1]))
     print()
     words = []
-    for name, ratio in verdicts:
+    for name, ratio, row in verdicts:
         word = {noise.BELOW: "met", noise.ABOVE: "NOT met",
                 noise.WITHIN_NOISE: "within noise"}[noise.side(ratio, GOAL)]
         words.append(word)
+        row["goal"] = {"below": GOAL, "verdict": word}
         print(f"pi_cluster, {name}: {ratio.median:.3f} × pi_exact on as many threads (q1-q3 "
               f"{ratio.q1:.3f}-{ratio.q3:.3f}), goal below {GOAL}: {word}")
-    if "NOT met" in words:
-        return MISSED
-    return UNDECIDED if "within noise" in words else MET
+    status = MISSED if "NOT met" in words else UNDECIDED if "within noise" in words else MET
+    if args.json:
+        try:
+            results.write(args.json, results.document(
+                "cluster across hosts", args.build, ["pi_exact", "pi_cluster"], intervals=args.intervals,
+                rounds=args.rounds, processors=processors, sum=first_sum,
+                unit="ms as the programs report them", runs=rows, **{"exit status": status}))
+        except OSError as error:
+            print(f"compare-cluster: the results could not be written to {args.json}: {error}",
+                  file=sys.stderr)
+            return FAILED
+    return status

@@ -1,7 +1,8 @@
 """What the benchmark scripts' command lines share: a wrong one is refused with one line that names
 the script and points to its --help, and status 2; --version prints the project's version. A script
 that bench/run starts after building is asked first, with --check-options, whether its command line
-is good, so that a typing error is refused before the build."""
+is good, so that a typing error (a --json FILE that could not be written among them) is refused
+before the build."""
 
 import argparse
 import os
@@ -11,6 +12,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 
 from sweep import version  # noqa: E402  (the tools' reading of the project's version)
+import results  # noqa: E402  (beside this file)
 
 COMMAND_LINE = 2
 
@@ -50,3 +52,12 @@ def whole_number(low, high, name):
                 f"must be a whole number from {low} to {name}, not {text!r}")
         return int(text)
     return parse
+
+
+def json_file(text):
+    """An argparse type: the FILE of --json, refused at once where the results could not be written
+    to it, rather than after the whole benchmark."""
+    refusal = results.check(text)
+    if refusal is not None:
+        raise argparse.ArgumentTypeError(refusal)
+    return text

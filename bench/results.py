@@ -2,11 +2,16 @@
 prints, with the machine and the build they were measured on.
 
 Every spread is written whole (median, quartiles, extremes, cv), so that a script can judge a ratio
-as the tables do. The file is written whole or not at all: a document that cannot be written leaves
-any earlier file of that name as it was."""
+as the tables do; a value that is no number (NaN, an infinity) is written as null, since JSON has no
+such number. The file is written whole or not at all: a document that cannot be written leaves any
+earlier file of that name as it was. A symbolic link is followed, and the file it names is replaced;
+anything but a regular file (a folder, a device, a pipe) is refused. A benchmark checks the path with
+check() before it runs, so that a long run's results are not lost at its end for a typing error."""
 
 import json
+import math
 import os
+import stat
 import sys
 import tempfile
 import time
@@ -75,19 +80,68 @@ def document(benchmark, build, programs, **results):
             "machine": machine(build, programs), **results}
 
 
+def target(path):
+    """The file that `path` names, through its symbolic links, or None where it leads into /proc
+    (/dev/stdout, /dev/fd/N): such a link names a file that a process has open, whose replacement
+    would take the place of what the process wrote there."""
+    current = os.path.abspath(path)
+    for _ in range(40):  # as many links as the kernel follows
+        current = os.path.join(os.path.realpath(os.path.dirname(current)), os.path.basename(current))
+        if current == "/proc" or current.startswith("/proc/"):
+            return None
+        if not os.path.islink(current):
+            return current
+        current = os.path.join(os.path.dirname(current), os.readlink(current))
+    return current  # a loop of links, which check() finds no regular file
+
+
+def check(path):
+    """Why the results could not be written to `path`, or None when they can: the file it names
+    (through any symbolic links) must be a regular file or none yet, in a folder that can be written."""
+    file = target(path)
+    if file is None:
+        return f"{path} names a file that a process has open, not a file of its own"
+    folder = os.path.dirname(file)
+    if os.path.lexists(file) and not os.path.isfile(file):
+        return f"{path} is not a regular file: the results are written to a file of their own"
+    if not os.path.isdir(folder):
+        return f"{folder}: no such folder"
+    if not os.access(folder, os.W_OK | os.X_OK):
+        return f"{folder}: no permission to write in this folder"
+    return None
+
+
+def finite(value):
+    """`value` with every float that is not a number, or is infinite, made None (null in JSON)."""
+    if isinstance(value, float):
+        return value if math.isfinite(value) else None
+    if isinstance(value, dict):
+        return {key: finite(item) for key, item in value.items()}
+    if isinstance(value, (list, tuple)):
+        return [finite(item) for item in value]
+    return value
+
+
 def write(path, content):
-    """Writes the document to `path` through a file beside it, renamed into place once complete.
-    Raises OSError."""
-    folder = os.path.dirname(os.path.abspath(path))
-    handle, temporary = tempfile.mkstemp(dir=folder, prefix=".results-", suffix=".json")
+    """Writes the document to the file `path` names, through a file beside it renamed into place once
+    complete. Raises OSError, with check()'s reason where it refuses the path."""
+    text = json.dumps(finite(content), indent=2, ensure_ascii=False, allow_nan=False) + "\n"
+    refusal = check(path)
+    if refusal is not None:
+        raise OSError(refusal)
+    file = target(path)
     try:
+        mode = stat.S_IMODE(os.stat(file).st_mode)  # an earlier file keeps its permissions
+    except FileNotFoundError:
         mask = os.umask(0)
         os.umask(mask)
-        os.chmod(temporary, 0o666 & ~mask)  # as open() would make it, not mkstemp's owner-only
-        with os.fdopen(handle, "w") as file:
-            json.dump(content, file, indent=2, ensure_ascii=False)
-            file.write("\n")
-        os.replace(temporary, path)
+        mode = 0o666 & ~mask  # as open() would make it, not mkstemp's owner-only
+    handle, temporary = tempfile.mkstemp(dir=os.path.dirname(file), prefix=".results-", suffix=".json")
+    try:
+        with os.fdopen(handle, "w") as out:
+            os.fchmod(out.fileno(), mode)
+            out.write(text)
+        os.replace(temporary, file)
     except BaseException:
         os.unlink(temporary)
         raise

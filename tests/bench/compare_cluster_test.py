@@ -1,5 +1,6 @@
 """bench/compare-cluster on stand-in programs and a stand-in MPI launcher, on two processors: the table
-and the goal lines it prints, and the same as JSON with --json."""
+and the goal lines it prints, and the same as JSON with --json, on this machine and across test hosts
+(a stand-in for tools/hosts' folder of helpers)."""
 
 import json
 import os
@@ -23,10 +24,14 @@ def write(path, body):
 
 # pi_exact takes 100 ms; pi_cluster 105 ms on one rank (within the goal of 1.15 × pi_exact) and
 # 130 ms on two (beyond it).
+# Across hosts, 105 ms on four (within the goal of 1.10 there). A run removes the folder that
+# STANDIN_REMOVES names, if any.
 PROGRAM = f"""\
-import os
+import os, shutil
 ranks = int(os.environ.get("OMPI_COMM_WORLD_SIZE", "0"))
-print("The value of PI is  3.141592653590 in %d msec" % {{0: 100, 1: 105, 2: 130}}[ranks])
+if "STANDIN_REMOVES" in os.environ:
+    shutil.rmtree(os.environ["STANDIN_REMOVES"], ignore_errors=True)
+print("The value of PI is  3.141592653590 in %d msec" % {{0: 100, 1: 105, 2: 130, 4: 105}}[ranks])
 print("intervals: 1000000000")
 print("sum: {SUM}")
 """
@@ -38,6 +43,22 @@ while args[0].startswith("-"):
         ranks = int(args[1])
     args = args[2:] if args[0] in ("-np", "-x", "--bind-to") else args[1:]
 os.execve(args[0], args, dict(os.environ, OMPI_COMM_WORLD_SIZE=str(ranks)))
+"""
+# The launcher across hosts, with the options compare-cluster --hosts gives it, and the fixture's
+# helper that runs a command in a host, here where the stand-in is.
+HOSTS_LAUNCHER = """\
+import os, sys
+args, ranks = sys.argv[1:], 1
+words = {"-q": 1, "--hostfile": 2, "--mca": 3, "--bind-to": 2, "-np": 2, "-x": 2}
+while args[0].startswith("-"):
+    if args[0] == "-np":
+        ranks = int(args[1])
+    args = args[words[args[0]]:]
+os.execvpe(args[0], args, dict(os.environ, OMPI_COMM_WORLD_SIZE=str(ranks)))
+"""
+RUN_IN_HOST = """\
+import os, sys
+os.execvp(sys.argv[2], sys.argv[2:])
 """
 
 
@@ -51,13 +72,13 @@ class CompareCluster(unittest.TestCase):
         self.mpirun = os.path.join(self.folder.name, "mpirun")
         write(self.mpirun, LAUNCHER)
 
-    def compare(self, *args):
+    def compare(self, *args, env=None):
         two = sorted(os.sched_getaffinity(0))[:2]
         if len(two) < 2:
             self.skipTest("needs two processors")
         return subprocess.run([sys.executable, os.path.join(BENCH, "compare-cluster"), "--build", self.build,
                                "--rounds", "3", "--mpirun", self.mpirun, *args], capture_output=True, text=True,
-                              timeout=300, preexec_fn=lambda: os.sched_setaffinity(0, two))
+                              timeout=300, preexec_fn=lambda: os.sched_setaffinity(0, two), env=env)
 
     def test_the_table_and_its_json(self):
         results = os.path.join(self.folder.name, "cluster.json")
@@ -89,9 +110,46 @@ class CompareCluster(unittest.TestCase):
         self.assertEqual([run["goal"] for run in runs[1:]],
                          [{"below": 1.15, "verdict": "met"}, {"below": 1.15, "verdict": "NOT met"}])
 
+    def test_across_hosts_the_json_too(self):
+        hosts = os.path.join(self.folder.name, "hosts")
+        write(os.path.join(hosts, "run"), RUN_IN_HOST)
+        launcher = os.path.join(self.folder.name, "hosts-mpirun")
+        write(launcher, HOSTS_LAUNCHER)
+        results = os.path.join(self.folder.name, "hosts.json")
+        done = self.compare("--hosts", "--intervals", "100000000", "--mpirun", launcher, "--json", results,
+                            env=dict(os.environ, PIBENCH_HOSTS=hosts))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout.splitlines()[-1],
+                         "pi_cluster, 4 hosts: 1.050 × pi_exact on as many threads (q1-q3 1.050-1.050), goal "
+                         "below 1.1: met")
+        with open(results) as file:
+            document = json.load(file)
+        self.assertEqual((document["benchmark"], document["intervals"], document["rounds"], document["sum"],
+                          document["exit status"]), ("cluster across hosts", 10**8, 3, SUM, 0))
+        runs = document["runs"]
+        self.assertEqual([(run["program"], run.get("layout"), run["hosts"], run["threads"], run["ms"]) for run in runs],
+                         [("pi_exact", None, None, 2, [100] * 3), ("pi_exact", None, None, 4, [100] * 3),
+                          ("pi_cluster", "1 host", ["node1"], 2, [105] * 3),
+                          ("pi_cluster", "2 hosts", ["node1", "node2"], 1, [130] * 3),
+                          ("pi_cluster", "4 hosts", ["node1", "node2", "node3", "node4"], 1, [105] * 3),
+                          ("pi_cluster", "4 hosts, one slow", ["node1", "node2", "node3", "node5"], 1, [105] * 3)])
+        self.assertAlmostEqual(runs[3]["ratio to pi_exact, equal threads"]["median"], 1.3)
+        self.assertEqual([len(run["launch ms"]) for run in runs[2:]], [3] * 4)
+        self.assertEqual([run.get("goal") for run in runs],
+                         [None] * 4 + [{"below": 1.10, "verdict": "met"}, None])
+
     def test_results_that_cannot_be_written(self):
-        results = os.path.join(self.folder.name, "no folder", "cluster.json")
-        done = self.compare("--json", results)
+        # Refused before any run where the folder is missing...
+        missing = os.path.join(self.folder.name, "no folder")
+        done = self.compare("--json", os.path.join(missing, "cluster.json"))
+        self.assertEqual((done.returncode, done.stdout), (2, ""))
+        self.assertEqual(done.stderr, f"compare-cluster: argument --json: {missing}: no such folder "
+                                      f"(see compare-cluster --help)\n")
+        # ...and, where the folder goes during the runs, the table printed all the same.
+        gone = os.path.join(self.folder.name, "gone")
+        os.mkdir(gone)
+        results = os.path.join(gone, "cluster.json")
+        done = self.compare("--json", results, env=dict(os.environ, STANDIN_REMOVES=gone))
         self.assertEqual(done.returncode, 4)
         self.assertIn("| pi_cluster | 2 × 1 |", done.stdout, "the table is printed all the same")
         self.assertTrue(done.stderr.startswith(f"compare-cluster: the results could not be written to {results}: "),

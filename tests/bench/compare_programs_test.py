@@ -19,17 +19,19 @@ PI_SUM = "3141592653.5899706"
 def write_standin(path, outputs):
     """A program at `path` that prints outputs[its arguments, joined by spaces], after sleeping as long as the
     STANDIN_SECONDS map gives for its name and argument; it logs each start, with the team size it was
-    given, if any, and the processors it may run on, in the file STANDIN_LOG names. It needs only the
-    standard library: -S leaves out the site packages, whose import is most of a start-up, and each
-    start-up is time the comparison counts."""
+    given, if any, and the processors it may run on, in the file STANDIN_LOG names, and removes the
+    folder STANDIN_REMOVES names, if any. It needs only the standard library: -S leaves out the site
+    packages, whose import is most of a start-up, and each start-up is time the comparison counts."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as file:
         file.write(f"#!{sys.executable} -S\n" + textwrap.dedent(f"""\
-            import json, os, sys, time
+            import json, os, shutil, sys, time
             me = " ".join([os.path.basename(sys.argv[0])] + sys.argv[1:])
             team = ["OMP_NUM_THREADS=" + os.environ["OMP_NUM_THREADS"]] if "OMP_NUM_THREADS" in os.environ else []
             with open(os.environ["STANDIN_LOG"], "a") as log:
                 log.write(" ".join([me] + team + [",".join(map(str, sorted(os.sched_getaffinity(0))))]) + "\\n")
+            if "STANDIN_REMOVES" in os.environ:
+                shutil.rmtree(os.environ["STANDIN_REMOVES"], ignore_errors=True)
             time.sleep(json.loads(os.environ["STANDIN_SECONDS"]).get(me, 0))
             print({outputs!r}[" ".join(sys.argv[1:])])
             """))
@@ -73,8 +75,10 @@ class CompareStandIns(unittest.TestCase):
         write_standin(os.path.join(self.build, "parallel", "pi_parallel"), {"": REPORT})
         write_standin(os.path.join(self.build, "exact", "pi_exact"), EXACT_OUTPUTS)
 
-    def compare(self, seconds, *args, rounds=3):
+    def compare(self, seconds, *args, rounds=3, removes=None):
         env = dict(os.environ, STANDIN_LOG=self.log, STANDIN_SECONDS=json.dumps(seconds))
+        if removes is not None:
+            env["STANDIN_REMOVES"] = removes
         return run_script("compare-programs", "--build", self.build, "--rounds", str(rounds), *args, env=env)
 
     def starts(self):
@@ -250,8 +254,18 @@ class CompareStandIns(unittest.TestCase):
                               "sum 0x4286DBAC1CB181A5", done.stderr)
 
     def test_results_that_cannot_be_written(self):
-        results = os.path.join(self.folder.name, "no folder", "results.json")
-        done = self.compare(WELL, "--only", "parallel", "--json", results)
+        # Refused before any run where the folder is missing...
+        missing = os.path.join(self.folder.name, "no folder")
+        done = self.compare(WELL, "--only", "parallel", "--json", os.path.join(missing, "results.json"))
+        self.assertEqual((done.returncode, done.stdout), (2, ""))
+        self.assertEqual(done.stderr, f"compare-programs: argument --json: {missing}: no such folder "
+                                      f"(see compare-programs --help)\n")
+        self.assertFalse(os.path.exists(self.log), "a program ran")
+        # ...and, where the folder goes during the runs, the table printed all the same.
+        gone = os.path.join(self.folder.name, "gone")
+        os.mkdir(gone)
+        results = os.path.join(gone, "results.json")
+        done = self.compare(WELL, "--only", "parallel", "--json", results, removes=gone)
         self.assertEqual(done.returncode, 4)
         self.assertIn("| parallel | pi_parallel |", done.stdout, "the table is printed all the same")
         self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)

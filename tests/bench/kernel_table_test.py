@@ -85,6 +85,39 @@ class KernelTable(unittest.TestCase):
         self.assertIn("| serial | avx2 | 1.000 |", done.stdout)
         self.assertIn("kernel-table: the results could not be written to ", done.stderr)
 
+    def test_what_is_no_number_in_the_context_is_null(self):
+        # Google Benchmark's context is copied whole, and Python reads a NaN or an infinity in it.
+        path = os.path.join(self.folder.name, "sum_bench.json")
+        with open(path, "w") as file:
+            json.dump({"context": {"num_cpus": 2, "load_avg": [float("nan"), float("inf"), 0.5]},
+                       "benchmarks": FIXTURE}, file)
+        results = os.path.join(self.folder.name, "kernels.json")
+        done = run_script("kernel-table", path, "--json", results)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(results) as file:
+            document = json.loads(file.read(), parse_constant=lambda name: self.fail(f"{name} is not JSON"))
+        self.assertEqual(document["google benchmark context"]["load_avg"], [None, None, 0.5])
+
+    def test_the_options_checked_before_the_benchmark(self):
+        # bench/run asks before sum_bench runs: nothing is read or written.
+        missing = os.path.join(self.folder.name, "missing")
+        cases = [  # options after --check-options, status, refusal
+            ([], 0, ""),
+            (["--json", os.path.join(self.folder.name, "kernels.json"), "--build", "build/native"], 0, ""),
+            (["--json", os.path.join(missing, "kernels.json")], 2,
+             f"kernel-table: --json: {missing}: no such folder (see kernel-table --help)\n"),
+            (["--json", self.folder.name], 2,
+             f"kernel-table: --json: {self.folder.name} is not a regular file: the results are written to a file "
+             f"of their own (see kernel-table --help)\n"),
+            (["--json"], 2, "kernel-table: takes sum_bench's JSON report, then --json FILE and --build FOLDER, not "
+                            "'--check-options' '--json' (see kernel-table --help)\n"),
+        ]
+        for options, status, refusal in cases:
+            with self.subTest(options=options):
+                done = run_script("kernel-table", "--check-options", *options)
+                self.assertEqual((done.returncode, done.stdout, done.stderr), (status, "", refusal))
+                self.assertEqual(os.listdir(self.folder.name), [])
+
     def test_a_benchmark_that_reported_an_error(self):
         failed = [{"name": "serial/sse2/real_time", "run_name": "serial/sse2/real_time", "run_type": "iteration",
                    "error_occurred": True, "error_message": "the sum differs from the scalar definition"}]
@@ -102,6 +135,10 @@ class KernelTable(unittest.TestCase):
             "no floor": (repetitions("serial/avx2", [1.0, 1.1, 1.2]), None, "no floor in the group serial"),
             "not JSON": (None, "{", "cannot read"),
             "another JSON": (None, '{"runs": []}', "cannot read"),
+            "a time that is no number": (FIXTURE + repetitions("serial/sse2", [1.0, float("nan"), 1.0]), None,
+                                         "cannot read"),
+            "an infinite time": (FIXTURE + repetitions("serial/sse2", [1.0, float("inf"), 1.0]), None,
+                                 "cannot read"),
         }
         for name, (benchmarks, text, says) in cases.items():
             with self.subTest(name):

@@ -1,7 +1,7 @@
 # cmake -D SOURCE=<project> -D BINARY=<folder> -D EXPECT=fail|succeed -D REGEX=<regex>
-#       -P configure_test.cmake -- <configure arguments>...
+#       [-D WRITES=<file>] -P configure_test.cmake -- <configure arguments>...
 # Configures the project afresh in BINARY with the given arguments, and checks that configure ends
-# as expected and that its output matches REGEX.
+# as expected, that its output matches REGEX, and that it wrote BINARY/WRITES where that is given.
 cmake_minimum_required(VERSION 3.25)
 
 set(arguments "")
@@ -26,4 +26,7 @@ endif()
 string(REGEX REPLACE "[ \t\r\n]+" " " words "${output}")
 if(NOT words MATCHES "${REGEX}")
   message(FATAL_ERROR "configure did not say '${REGEX}':\n${output}")
+endif()
+if(DEFINED WRITES AND NOT EXISTS "${BINARY}/${WRITES}")
+  message(FATAL_ERROR "configure wrote no ${BINARY}/${WRITES}:\n${output}")
 endif()

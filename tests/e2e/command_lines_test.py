@@ -7,6 +7,7 @@ else."""
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -28,6 +29,7 @@ TOOLS = [
     ([BASH, "tools/wine-session"], "tools/wine-session"),
     ([BASH, "tools/test"], "tools/test"),
     ([BASH, "tools/install-deps"], "tools/install-deps"),
+    ([BASH, "tools/hosts"], "tools/hosts"),
     ([sys.executable, "tools/scaling"], "scaling"),
     ([sys.executable, "tools/accuracy"], "accuracy"),
 ]
@@ -106,6 +108,16 @@ class CommandLines(unittest.TestCase):
              "4503599627370496, not '0' (see compare-cluster --help)"),
             (benchmark + ["--cluster", "--intervals", "4503599627370497"], "not '4503599627370497'"),
             (benchmark + ["--cluster", "--intervals", "1e9"], "not '1e9'"),
+            # A FILE of --json that could not be written, refused before the benchmark rather than
+            # after it.
+            (benchmark + ["--kernels", "--json", "/nonexistent/folder/x.json"],
+             "kernel-table: --json: /nonexistent/folder: no such folder"),
+            (benchmark + ["--programs", "--json", "/nonexistent/folder/x.json"],
+             "compare-programs: argument --json: /nonexistent/folder: no such folder"),
+            (benchmark + ["--cluster", "--json", "/nonexistent/folder/x.json"],
+             "compare-cluster: argument --json: /nonexistent/folder: no such folder"),
+            (benchmark + ["--programs", "--json", "/dev/null"], "/dev/null is not a regular file"),
+            (benchmark + ["--kernels", "--json", self.folder.name], "is not a regular file"),
         ]
         for command, says in cases:
             with self.subTest(args=command[2:]):
@@ -123,11 +135,38 @@ class CommandLines(unittest.TestCase):
                                        timeout=120, env=self.bare, cwd=ROOT)
                 self.assertEqual((shown.returncode, shown.stderr), (0, ""))
                 self.assertEqual(shown.stdout, f"{name} (pibench) {self.args.version}\n")
+
+    # tools/benchmark's modes, the options a user gives each, and the script whose exit status it
+    # returns.
+    MODES = [
+        ("--kernels", ["--rounds N"], [sys.executable, "bench/kernel-table"]),
+        ("--programs", ["--rounds N", "--cpu N", "--only GROUP"], [sys.executable, "bench/compare-programs"]),
+        ("--cluster", ["--rounds N", "--intervals N", "--hosts", "--mpirun PATH"],
+         [sys.executable, "bench/compare-cluster"]),
+    ]
+
+    def test_benchmark_help_describes_every_option_and_status(self):
         done = subprocess.run([BASH, "tools/benchmark", "--help"], capture_output=True, text=True,
                               timeout=120, env=self.bare, cwd=ROOT)
-        for option in ("--kernels", "--programs", "--rounds", "--cpu", "--only", "--cluster",
-                       "--json"):
-            self.assertIn(option, done.stdout)
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        body = done.stdout.split("\n\n", 1)[1]  # after the usage: each option on a line of its own
+        for option in ("--kernels", "--programs", "--cluster", "--json FILE", "--version"):
+            self.assertRegex(body, rf"(?m)^  {option} ")
+        for mode, options, script in self.MODES:
+            with self.subTest(mode=mode):
+                section = re.search(rf"(?ms)^  {mode} .*?(?=^  \S)", body).group(0)
+                for option in options:
+                    self.assertRegex(section, rf"(?m)^    {option} ", "not described under its mode")
+                own = subprocess.run(script + ["--help"], capture_output=True, text=True, timeout=120,
+                                     env=self.bare, cwd=ROOT).stdout
+                self.assertEqual(statuses(section), statuses(own), section)
+
+
+def statuses(text):
+    """The exit statuses a help text lists after its `exit status:`, either one a line ("  2  a wrong
+    command line") or in a sentence ("0 the goal met, 1 missed, ...")."""
+    listed = re.split(r"(?i)exit status:", text, maxsplit=1)[1].split("\n\n")[0]
+    return sorted({int(n) for n in re.findall(r"(?:^|[:,]) *(\d+) +[a-z]", listed, re.M)})
 
 
 def main():

@@ -257,6 +257,101 @@ class Fixture(unittest.TestCase):
                 left = subprocess.run(["pgrep", "-xf", self.SLEEP], stdout=subprocess.PIPE)
                 self.assertEqual(left.stdout, b"", "a sleep of this test left running")
 
+    # What a run killed outright (SIGKILL) left, as the later run finds it: the namespaces it deletes
+    # by hand (a kill during the teardown, between a namespace and its /etc/netns entry), and whether
+    # the killed run's parent has reaped it yet.
+    KILLS = [  # case, namespaces deleted, reaped
+        ("while its command ran", [], True),
+        ("before its parent reaped it", [], False),
+        ("during its teardown, the bridge's and node1's namespaces gone", ["net", "node1"], True),
+    ]
+    LIVE_SLEEP = f"sleep 601.{os.getpid()}"
+
+    def start(self, script, count=2):
+        """A fixture of `count` hosts running `script`, once its first line is out, with the line."""
+        fixture = subprocess.Popen(["bash", self.tool, "--count", str(count), "--", "sh", "-c", script],
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        def end():
+            if fixture.poll() is None:
+                fixture.kill()
+                fixture.wait()
+            fixture.stdout.close()
+        self.addCleanup(end)
+        return fixture, fixture.stdout.readline().decode().strip()
+
+    def wait_for(self, sleep, count):
+        """Until `count` of the given sleep run."""
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            if len(subprocess.run(["pgrep", "-xf", sleep], stdout=subprocess.PIPE).stdout.split()) >= count:
+                return
+            time.sleep(0.05)
+        self.fail(f"{count} of {sleep} did not start")
+
+    def test_a_later_run_clears_what_a_killed_one_left_and_no_more(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        # Another fixture, running all along: nothing of it may go.
+        go = os.path.join(folder.name, "go")
+        live, live_folder = self.start(f'"$PIBENCH_HOSTS/run" node2 {self.LIVE_SLEEP} & {self.LIVE_SLEEP} & '
+                                       f'echo "$PIBENCH_HOSTS"; while [ ! -e {go} ]; do sleep 0.1; done')
+        self.wait_for(self.LIVE_SLEEP, 2)
+        for case, deleted, reaped in self.KILLS:
+            with self.subTest(case=case):
+                # A process inside a host and one beside the command, in this namespace.
+                killed, killed_folder = self.start(f'"$PIBENCH_HOSTS/run" node2 {self.SLEEP} & {self.SLEEP} & '
+                                                   'echo "$PIBENCH_HOSTS"; wait')
+                self.wait_for(self.SLEEP, 2)
+                killed.kill()
+                if reaped:
+                    killed.wait()
+                for name in deleted:
+                    subprocess.run(["ip", "netns", "del", f"pibench-hosts-{killed.pid}-{name}"], check=True)
+                later = subprocess.run(["bash", self.tool, "--count", "1", "--", "true"],
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+                killed.wait()
+                self.assertEqual(later.returncode, 0, later.stderr)
+                self.assertEqual(namespaces_of(killed.pid), [])
+                self.assertEqual([name for name in os.listdir("/etc/netns")
+                                  if name.startswith(f"pibench-hosts-{killed.pid}-")], [])
+                self.assertFalse(os.path.exists(killed_folder), killed_folder)
+                left = subprocess.run(["pgrep", "-xf", self.SLEEP], stdout=subprocess.PIPE)
+                self.assertEqual(left.stdout, b"", "a process of the killed run left running")
+
+                self.assertEqual(len(namespaces_of(live.pid)), 3, "the running fixture lost a namespace")
+                self.assertTrue(os.path.isdir(live_folder), live_folder)
+                running = subprocess.run(["pgrep", "-xf", self.LIVE_SLEEP], stdout=subprocess.PIPE)
+                self.assertEqual(len(running.stdout.split()), 2, "the running fixture lost a process")
+                self.assertEqual(subprocess.run([os.path.join(live_folder, "run"), "node1", "true"]).returncode, 0)
+        with open(go, "w"):
+            pass
+        self.assertEqual(live.wait(timeout=30), 0)
+        self.assertFalse(os.path.exists(live_folder), live_folder)
+
+    def test_a_shell_of_a_killed_run_may_start_the_later_one(self):
+        # The killed run's command goes on and starts the later run, which clears the rest of the
+        # killed run's processes but not the command that started it.
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        go, done = os.path.join(folder.name, "go"), os.path.join(folder.name, "done")
+        killed, killed_folder = self.start(
+            f'{self.SLEEP} & echo "$PIBENCH_HOSTS"; while [ ! -e {go} ]; do sleep 0.1; done; '
+            f'bash {self.tool} --count 1 -- true; echo "later $?" >{done}.part; mv {done}.part {done}')
+        self.wait_for(self.SLEEP, 1)
+        killed.kill()
+        killed.wait()
+        with open(go, "w"):
+            pass
+        deadline = time.monotonic() + 60
+        while not os.path.exists(done) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        with open(done) as said:
+            self.assertEqual(said.read(), "later 0\n")
+        self.assertEqual(namespaces_of(killed.pid), [])
+        self.assertFalse(os.path.exists(killed_folder), killed_folder)
+        left = subprocess.run(["pgrep", "-xf", self.SLEEP], stdout=subprocess.PIPE)
+        self.assertEqual(left.stdout, b"", "a process of the killed run left running")
+
     def test_a_wrong_host_name_is_refused(self):
         run = subprocess.run(["bash", self.tool, "--count", "2", "--", "sh", "-c",
                               '"$PIBENCH_HOSTS/run" node3 true; echo $?; '

@@ -6,7 +6,7 @@ third-party notices; man pages and Debian's copyright file on Linux, a text on r
 programs in the Windows .zip); unpacked (the .deb packages with dpkg-deb -x, never installed on
 this machine), pi_serial and pi_exact print their report lines and the man pages render; each .deb
 says what it holds and depends on what its programs link: the OpenMP runtime, and Open MPI for
-pibench-cluster alone."""
+pibench-cluster alone; the documents' links resolve where they ship."""
 
 import argparse
 import os
@@ -20,6 +20,8 @@ import unittest
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "docs"))
+import links  # noqa: E402
 from program_case import ProgramCase, add_runner_options  # noqa: E402
 
 # Copied from the source tree byte for byte, beside the programs' documents.
@@ -198,6 +200,18 @@ class Packages(ProgramCase):
                         with open(os.path.join(root, path), "rb") as packaged, \
                                 open(os.path.join(self.args.source, document), "rb") as source:
                             self.assertEqual(packaged.read(), source.read(), document)
+
+    def test_the_documents_links_resolve_where_they_ship(self):
+        # A link to a file of the source tree that does not ship beside the documents leads nowhere
+        # once installed, though it resolves in the source tree.
+        for tree, (root, components) in self.trees.items():
+            if "programs" not in components:
+                continue
+            with self.subTest(tree=tree):
+                folder = os.path.join(root, self.doc_folder())
+                documents = links.documents_of(folder)
+                self.assertEqual(documents, ["README.md"] + [d for d in self.source_docs() if d.endswith(".md")])
+                self.assertEqual(links.broken(folder, documents), [])
 
     def test_unpacked_programs_print_their_report_lines(self):
         for tree, (root, components) in self.trees.items():

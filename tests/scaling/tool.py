@@ -24,13 +24,12 @@ def run_tool(*args, env=None, processors=None):
 
 def check_flags(test, build, flags, source):
     """That a sweep's record of the flags names the project's own for the program built from
-    `source`, where the build records its compiles (CMAKE_EXPORT_COMPILE_COMMANDS, on unless turned
-    off), and says that it cannot where it does not."""
-    if os.path.exists(os.path.join(build, "compile_commands.json")):
-        test.assertIn("-ffp-contract=off", flags)
-        test.assertIn(f"(for {source})", flags)
-    else:
-        test.assertIn("no compile_commands.json for the project's own", flags)
+    `source`, read from the build's compile_commands.json, which every preset writes: a record taken
+    from the cache's flags instead would hide a build that lost the file."""
+    test.assertTrue(os.path.isfile(os.path.join(build, "compile_commands.json")),
+                    f"no compile_commands.json in {build}")
+    test.assertIn("-ffp-contract=off", flags)
+    test.assertIn(f"(for {source})", flags)
 
 
 def write_program(folder, name, body):

@@ -218,6 +218,19 @@ class Sweep(SweepCase):
         with open(os.path.join(self.out, "pi_parallel.txt")) as file:
             self.assertEqual(file.read(), done.stdout, "the file holds what was printed")
 
+    def test_the_record_of_a_build_without_compile_commands(self):
+        # Configured with CMAKE_EXPORT_COMPILE_COMMANDS=OFF: the cache's flags, and the word that
+        # they are not the program's own.
+        self.programs()
+        with open(os.path.join(self.build, "CMakeCache.txt"), "w") as file:
+            file.write(f"CMAKE_BUILD_TYPE:STRING=Release\nCMAKE_HOME_DIRECTORY:INTERNAL={ROOT}\n"
+                       "CMAKE_CXX_FLAGS:STRING=-march=haswell\nCMAKE_CXX_FLAGS_RELEASE:STRING=-O3 -DNDEBUG\n")
+        done = self.sweep("--threads", "1", "--repetitions", "1")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(self.record(done.stdout)["flags"],
+                         "-march=haswell -O3 -DNDEBUG (CMAKE_CXX_FLAGS and those of Release; "
+                         "no compile_commands.json for the project's own)")
+
     def test_the_record_of_a_folder_that_cmake_did_not_make(self):
         self.programs()
         done = self.sweep("--threads", "1", "--repetitions", "1")

@@ -1,8 +1,9 @@
-"""tools/test and tools/install-deps as a user first types them: --help prints the usage, --version the
-project's version, and a wrong option one line and status 2, each doing nothing else. Copies of the
-scripts run in a folder of their own, beside the project's CMakeLists.txt, with every command they
-would start next (cmake, ctest, cpack, apt-get, dpkg-query, sudo, nproc, wineserver) replaced by a
-stand-in that records its start."""
+"""tools/test, tools/install-deps and tools/hosts as a user first types them: --help prints the usage
+on standard output, with what the script offers and its exit statuses, --version the project's
+version, and a wrong option one line and status 2, each doing nothing else. Copies of the scripts run
+in a folder of their own, beside the project's CMakeLists.txt, with every command they would start
+next (cmake, ctest, cpack, apt-get, dpkg-query, sudo, nproc, wineserver, ip, mktemp, setsid) replaced
+by a stand-in that records its start."""
 
 import os
 import re
@@ -12,9 +13,18 @@ import tempfile
 import unittest
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir)
-COMMANDS = ["cmake", "ctest", "cpack", "apt-get", "dpkg-query", "sudo", "nproc", "wineserver"]
+COMMANDS = ["cmake", "ctest", "cpack", "apt-get", "dpkg-query", "sudo", "nproc", "wineserver", "ip", "mktemp",
+            "setsid"]
 # Each script, and how its usage and messages name it.
-SCRIPTS = {"tools/test": "bash tools/test", "tools/install-deps": "tools/install-deps"}
+SCRIPTS = {"tools/test": "bash tools/test", "tools/install-deps": "tools/install-deps", "tools/hosts": "tools/hosts"}
+# What a script's help must name beside its usage and exit statuses: for tools/hosts, the helpers in the
+# folder it gives the command, and the statuses of its own beside the command's.
+HELP_NAMES = {
+    "tools/test": ["native", "native-clang", "native-asan", "windows"],
+    "tools/install-deps": ["--windows"],
+    "tools/hosts": ["hostfile", "run HOST", "agent HOST", "cut HOST", "pids HOST", "PIBENCH_HOSTS", "--count N",
+                    "--slow HOST=MS+JITTER", "--timeout S", "77 ", "124 "],
+}
 
 
 def project_version():
@@ -59,6 +69,9 @@ class Scripts(unittest.TestCase):
                     self.assertEqual(done.returncode, 0, done.stderr)
                     self.assertTrue(done.stdout.startswith(f"usage: {SCRIPTS[script]} ["), done.stdout)
                     self.assertIn("exit status", done.stdout)
+                    for name in HELP_NAMES[script]:
+                        self.assertIn(name, done.stdout)
+                    self.assertNotRegex(done.stdout, r"(?m)^#", "a line of the script's comments")
                     self.assertEqual(done.stderr, "")
                     self.assert_nothing_else()
 
