@@ -131,14 +131,17 @@ def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec, no
     axes.plot([0, top], [0, top], linestyle="--", color="grey", label=f"ideal (speed-up = {unit})")
     highest = top
     serial = rows[0]
+    drawn_as = {}
     if serial.speedup is not None:
         # The serial program's level across the plot: where a parallel run only catches up with it.
         # Its middle half is a sliver a few pixels high on a plot up to the processor count, so the
         # legend gives it in figures too.
         low, high = quartile_speedups(baseline_msec, serial)
-        axes.axhline(serial.speedup, color="black", linestyle=":", linewidth=1,
-                     label=f"{serial.program} ({serial.speedup:.2f}; q1-q3 {low:.2f}-{high:.2f}, shaded)")
-        axes.axhspan(low, high, color="black", alpha=0.3, linewidth=0)
+        level = axes.axhline(serial.speedup, color="black", linestyle=":", linewidth=1,
+                             label=f"{serial.program} ({serial.speedup:.2f}; q1-q3 {low:.2f}-{high:.2f}, shaded)")
+        band = axes.axhspan(low, high, color="black", alpha=0.3, linewidth=0)
+        # in the legend the line over its shading, as in the plot
+        drawn_as = {level: (band, level)}
     lines = lines_of(sized, dimensions)
     for index, (label, line) in enumerate(lines):
         # several lines are drawn a little apart, so that their bars at equal cores do not hide each other
@@ -162,7 +165,8 @@ def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec, no
     axes.set_xlim(0, top + 0.5)
     axes.set_ylim(0, highest + 0.5)
     axes.grid(True, alpha=0.3)
-    axes.legend(loc="upper left")
+    handles, labels = axes.get_legend_handles_labels()
+    axes.legend([drawn_as.get(handle, handle) for handle in handles], labels, loc="upper left")
     figure.text(0.01, 0.01, note, fontsize=7, color="dimgrey", ha="left", va="bottom")
     figure.tight_layout(rect=(0, 0.06, 1, 1))
     figure.savefig(path, format="png", metadata={"Title": title, "Description": note})
