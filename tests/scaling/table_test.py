@@ -136,6 +136,8 @@ class Plot(unittest.TestCase):
         heights = sorted({round(y, 6) for _, y in corners})
         self.assertEqual(heights, [round(600 / 1250, 6), round(600 / 1150, 6)])
         self.assertGreaterEqual(bands[0].get_alpha(), 0.25, "dark enough to be seen")
+        # the same share of the time the same height at every level, the band at 0.5 as a bar at 4
+        self.assertEqual((axes.get_xscale(), axes.get_yscale()), ("log", "log"))
 
     def test_the_bars_span_the_middle_half_of_the_runs(self):
         # the fastest and the slowest run of a busy machine's wide layouts lie so far apart that bars

@@ -73,7 +73,7 @@ def lines_of(rows, dimensions):
 # counts at equal cores) stay apart, in grey print too.
 MARKERS = ("o", "s", "^", "D", "v", "P", "X", "<", ">")
 DASHES = ("-", "--", "-.", ":")
-DODGE = 0.15  # cores between the points of neighbouring lines at equal cores
+DODGE = 0.04  # octaves between the points of neighbouring lines at equal cores (the axes are logarithmic)
 
 
 def line_style(index):
@@ -114,10 +114,10 @@ def quartile_speedups(baseline_msec, row):
 
 def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec, note):
     """Draws the parallel rows' speed-up over `baseline_name` (whose median is `baseline_msec`)
-    against their cores (the team size, or the product of the dimensions' sizes), a line per rank
-    count (drawn a little apart), with bars over the middle half of the runs, the ideal line and the
-    serial row's level (rows[0], its middle half shaded and given in the legend), into a PNG at
-    `path`, with `note` under it and in the file's Description.
+    against their cores (the team size, or the product of the dimensions' sizes), on logarithmic
+    axes, a line per rank count (drawn a little apart), with bars over the middle half of the runs,
+    the ideal line and the serial row's level (rows[0], its middle half shaded and given in the
+    legend), into a PNG at `path`, with `note` under it and in the file's Description.
     Returns None when drawn, or the one line that says why not (matplotlib is optional)."""
     pyplot, missing = pyplot_or_reason()
     if pyplot is None:
@@ -128,25 +128,30 @@ def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec, no
     top = max(cores, default=1)
     unit = "threads" if dimensions == ["threads"] else "cores"
     figure, axes = pyplot.subplots(figsize=(6.4, 4.8), dpi=100)
-    axes.plot([0, top], [0, top], linestyle="--", color="grey", label=f"ideal (speed-up = {unit})")
-    highest = top
+    # Both axes logarithmic: a spread of the same share of the time is the same height at every core
+    # count, so that pi_serial's band and the bars at one core show as plainly as those at many, and
+    # the ideal line is still the diagonal.
+    axes.set_xscale("log", base=2)
+    axes.set_yscale("log", base=2)
+    axes.plot([1, top], [1, top], linestyle="--", color="grey", label=f"ideal (speed-up = {unit})")
+    highest, lowest = top, 1.0
     serial = rows[0]
     drawn_as = {}
     if serial.speedup is not None:
         # The serial program's level across the plot: where a parallel run only catches up with it.
-        # Its middle half is a sliver a few pixels high on a plot up to the processor count, so the
-        # legend gives it in figures too.
+        # Its middle half may be only a few pixels high, so the legend gives it in figures too.
         low, high = quartile_speedups(baseline_msec, serial)
         level = axes.axhline(serial.speedup, color="black", linestyle=":", linewidth=1,
                              label=f"{serial.program} ({serial.speedup:.2f}; q1-q3 {low:.2f}-{high:.2f}, shaded)")
         band = axes.axhspan(low, high, color="black", alpha=0.3, linewidth=0)
+        lowest = min(lowest, low)
         # in the legend the line over its shading, as in the plot
         drawn_as = {level: (band, level)}
     lines = lines_of(sized, dimensions)
     for index, (label, line) in enumerate(lines):
         # several lines are drawn a little apart, so that their bars at equal cores do not hide each other
-        shift = (index - (len(lines) - 1) / 2) * DODGE
-        x = [workers(row.point) + shift for row in line]
+        shift = 2 ** ((index - (len(lines) - 1) / 2) * DODGE)
+        x = [workers(row.point) * shift for row in line]
         speedup = [row.speedup for row in line]
         # The bars span the middle half of the runs, as speed-ups against the same baseline median:
         # on a shared machine the slowest and the fastest run of the wider layouts lie so far apart
@@ -154,17 +159,25 @@ def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec, no
         spans = [quartile_speedups(baseline_msec, row) for row in line]
         below = [s - low for s, (low, _) in zip(speedup, spans)]
         above = [high - s for s, (_, high) in zip(speedup, spans)]
-        highest = max([highest] + [s + a for s, a in zip(speedup, above)])
+        highest = max([highest] + [high for _, high in spans])
+        lowest = min([lowest] + [low for low, _ in spans])
         axes.errorbar(x, speedup, yerr=[below, above], capsize=3, label=label or f"{line[0].program}, median",
                       **line_style(index))
     axes.set_xlabel("threads (OMP_NUM_THREADS)" if unit == "threads"
                     else f"cores ({' × '.join(dimensions)})")
     axes.set_ylabel(f"speed-up over {baseline_name}")
     axes.set_title(title)
-    axes.set_xticks(cores)
-    axes.set_xlim(0, top + 0.5)
-    axes.set_ylim(0, highest + 0.5)
-    axes.grid(True, alpha=0.3)
+    # the powers of two and the largest count labelled, any other count a tick of its own
+    labelled = [n for n in cores if n & (n - 1) == 0 or n == top]
+    axes.set_xticks(labelled, [str(n) for n in labelled])
+    axes.set_xticks([n for n in cores if n not in labelled], minor=True)
+    axes.set_xticklabels([], minor=True)
+    axes.set_xlim(0.8, top * 1.15)
+    axes.set_ylim(lowest / 1.3, highest * 1.3)
+    levels = [2.0 ** k for k in range(-8, 12) if lowest / 1.3 <= 2.0 ** k <= highest * 1.3]
+    axes.set_yticks(levels, [f"{level:g}" for level in levels])
+    axes.set_yticks([], minor=True)
+    axes.grid(True, which="both", alpha=0.3)
     handles, labels = axes.get_legend_handles_labels()
     axes.legend([drawn_as.get(handle, handle) for handle in handles], labels, loc="upper left")
     figure.text(0.01, 0.01, note, fontsize=7, color="dimgrey", ha="left", va="bottom")
