@@ -1,4 +1,4 @@
-// The divider floor: every term of the integration computed, with its six operations in order, but
+// The divider floor: every term of the integration computed, in its five rounded operations, but
 // summed with no order at all, into several independent accumulators. Nothing waits for the
 // addition before it, so the time is what the processor needs to compute the terms alone, mostly
 // its divider's throughput: the limit of any way of computing them, strictly summed or not. The

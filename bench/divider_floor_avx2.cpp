@@ -8,7 +8,8 @@
 namespace pibench::bench {
 namespace {
 
-// The term of each lane's index, in the six operations of the scalar definition.
+// The term of each lane's index: the exact conversion and the five rounded operations of the scalar
+// definition.
 __m256d terms(__m128i index, __m256d width) {
   const __m256d x =
       _mm256_mul_pd(_mm256_add_pd(_mm256_cvtepi32_pd(index), _mm256_set1_pd(0.5)), width);

@@ -1,7 +1,7 @@
 // The ways a piece's rounded sum can be computed, one per instruction set, in the order they are
 // preferred; each is compiled in its own file with only its own target flags.
 //
-// Every path computes each term with the six operations of the definition, rounds it to the
+// Every path computes each term's five rounded operations as defined, rounds it to the
 // binade (r(t) = (2^e + t) - 2^e) and adds the rounded terms. Those are multiples of one spacing
 // whose sums stay below 2^(e+1) in a piece that lies in the binade, so they add exactly: the lanes
 // may keep separate sums and be combined in any order. Should a piece not lie in its binade, its

@@ -1,7 +1,7 @@
 // The definition that everything in this folder must reproduce bit for bit: the terms added one at
 // a time, strictly left to right, into one accumulator. Indices are 64-bit so that any interval
 // count up to 2^52 works; the conversion of such an index to double is exact, so each term is the
-// same six operations, with the same bits, as the kernel's 32-bit term.
+// same five rounded operations, with the same bits, as the kernel's 32-bit term.
 #pragma once
 
 #include <cstdint>

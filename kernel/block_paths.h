@@ -2,7 +2,7 @@
 // Each path is compiled in its own file with only its own target flags, so nothing outside it needs
 // more than the x86-64 baseline; block_sum() calls the first one the processor supports.
 //
-// Every path gives the bits of the scalar definition: each lane computes the term's six operations
+// Every path gives the bits of the scalar definition: each lane does the five rounded operations
 // in order, and the lanes are added to the one accumulator one after another in index order. The
 // vectors only take the divisions off the chain of additions, which is the floor of the sum.
 #pragma once

@@ -10,7 +10,8 @@
 namespace pibench {
 namespace {
 
-// The term of each lane's index, in the six operations of the scalar definition.
+// The term of each lane's index: the exact conversion and the five rounded operations of the scalar
+// definition.
 __m128d terms(__m128i index, __m128d width) {
   const __m128d x = _mm_mul_pd(_mm_add_pd(_mm_cvtepi32_pd(index), _mm_set1_pd(0.5)), width);
   return _mm_div_pd(_mm_set1_pd(4.0), _mm_add_pd(_mm_mul_pd(x, x), _mm_set1_pd(1.0)));

@@ -32,9 +32,11 @@ class RealSweep(unittest.TestCase):
             self.assertEqual([(row["program"], row["threads"], row["runs"]) for row in records],
                              [("pi_serial", "1", "1"), ("pi_parallel", "1", "1"), ("pi_parallel", "2", "1")])
             for row, record in zip(rows, records):
-                # with one run, the median is that run and the range is that run alone
+                # with one run, the median is that run and the quartiles and the range are that run alone
                 self.assertEqual(row[2], record["median_ms"])
-                self.assertEqual(row[3], f"{record['min_ms']}-{record['max_ms']}")
+                self.assertEqual(row[3], f"{record['q1_ms']}-{record['q3_ms']}")
+                self.assertEqual(row[4], f"{record['min_ms']}-{record['max_ms']}")
+                self.assertEqual((record["q1_ms"], record["q3_ms"]), (record["median_ms"],) * 2)
                 self.assertEqual(record["min_ms"], record["median_ms"])
                 self.assertEqual(record["max_ms"], record["median_ms"])
 

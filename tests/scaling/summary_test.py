@@ -117,19 +117,20 @@ class Summarise(unittest.TestCase):
         one, two, four = threads(1, 2, 4)
         sized = {one: [1700, 1660, 1680], two: [850, 1300, 830], four: [430, 420, 900]}
         rows = summarise("pi_serial", serial, sized, "pi_parallel", ["threads"])
-        # cv: the sample standard deviation over the mean, worked out by hand
+        # cv: the sample standard deviation over the mean, worked out by hand; the quartiles of three
+        # runs lie halfway between the lowest and the middle one, and between the middle and the highest
         expected = [
-            Row("pi_serial", one, 3, 1660, 1650, 2400, 430.1550108 / 1903.3333333, 1.0, 1.0),
-            Row("pi_parallel", one, 3, 1680, 1660, 1700, 20.0 / 1680, 1660 / 1680, 1660 / 1680),
-            Row("pi_parallel", two, 3, 850, 830, 1300, 265.7693235 / 993.3333333, 1660 / 850,
+            Row("pi_serial", one, 3, 1660, 1650, 2400, 1655, 2030, 430.1550108 / 1903.3333333, 1.0, 1.0),
+            Row("pi_parallel", one, 3, 1680, 1660, 1700, 1670, 1690, 20.0 / 1680, 1660 / 1680, 1660 / 1680),
+            Row("pi_parallel", two, 3, 850, 830, 1300, 840, 1075, 265.7693235 / 993.3333333, 1660 / 850,
                 1660 / 850 / 2),
-            Row("pi_parallel", four, 3, 430, 420, 900, 274.2869544 / 583.3333333, 1660 / 430,
+            Row("pi_parallel", four, 3, 430, 420, 900, 425, 665, 274.2869544 / 583.3333333, 1660 / 430,
                 1660 / 430 / 4),
         ]
         self.assertEqual(len(rows), len(expected))
         for row, want in zip(rows, expected):
             with self.subTest(point=want.point, program=want.program):
-                self.assertEqual(row[:6], want[:6])
+                self.assertEqual(row[:8], want[:8])
                 self.assertAlmostEqual(row.cv, want.cv, places=6)
                 self.assertAlmostEqual(row.speedup, want.speedup, places=12)
                 self.assertAlmostEqual(row.efficiency, want.efficiency, places=12)
@@ -138,6 +139,8 @@ class Summarise(unittest.TestCase):
         rows = summarise("pi_serial", [100, 300, 200, 400], {threads(2)[0]: [150, 100, 125, 50]},
                          "pi_parallel", ["threads"])
         self.assertEqual([row.median for row in rows], [250, 112.5])
+        # the quartiles of four runs a quarter of the way between their neighbours
+        self.assertEqual([(row.q1, row.q3) for row in rows], [(175, 325), (87.5, 131.25)])
         self.assertAlmostEqual(rows[1].speedup, 250 / 112.5, places=12)
 
     def test_a_zero_median_leaves_the_ratios_undefined(self):
@@ -166,6 +169,8 @@ class Summarise(unittest.TestCase):
     def test_the_cv_needs_two_runs_and_a_mean(self):
         rows = summarise("pi_serial", [1200], {threads(2)[0]: [0, 0]}, "pi_parallel", ["threads"])
         self.assertEqual([row.cv for row in rows], [None, None])
+        # one run is its own quartiles
+        self.assertEqual([(row.q1, row.q3) for row in rows], [(1200, 1200), (0, 0)])
 
 
 if __name__ == "__main__":

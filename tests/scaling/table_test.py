@@ -13,30 +13,32 @@ import tool  # noqa: F401  (puts the tool's package on the import path)
 from sweep.output import caption, format_table, plot_speedup, write_csv
 from sweep.summary import Row
 
-ROWS = [Row("pi_serial", (("threads", 1),), 2, 1650.5, 1650, 1651, 0.0004, 1.0, 1.0),
-        Row("pi_parallel_guarded", (("threads", 8),), 2, 0, 0, 0, None, None, None),
-        Row("pi_parallel_guarded", (("threads", 16),), 2, 112.5, 100, 125, 0.1571, 1650.5 / 112.5,
-            1650.5 / 112.5 / 16)]
+ROWS = [Row("pi_serial", (("threads", 1),), 2, 1650.5, 1650, 1651, 1650.25, 1650.75, 0.0004, 1.0, 1.0),
+        Row("pi_parallel_guarded", (("threads", 8),), 2, 0, 0, 0, 0, 0, None, None, None),
+        Row("pi_parallel_guarded", (("threads", 16),), 2, 112.5, 100, 125, 106.25, 118.75, 0.1571,
+            1650.5 / 112.5, 1650.5 / 112.5 / 16)]
 
 # The way a program of several processes would be swept: one more column, the efficiency over all
 # the processes' threads.
-TWO_DIMENSIONS = [Row("pi_serial", (("ranks", 1), ("threads", 1)), 1, 1200, 1200, 1200, None, 1.0, 1.0),
-                  Row("pi_cluster", (("ranks", 4), ("threads", 2)), 1, 200, 200, 200, None, 6.0, 0.75)]
+TWO_DIMENSIONS = [Row("pi_serial", (("ranks", 1), ("threads", 1)), 1, 1200, 1200, 1200, 1200, 1200, None, 1.0,
+                      1.0),
+                  Row("pi_cluster", (("ranks", 4), ("threads", 2)), 1, 200, 200, 200, 200, 200, None, 6.0,
+                      0.75)]
 
 
 class Table(unittest.TestCase):
     def test_columns_line_up(self):
         self.assertEqual(format_table(ROWS, ["threads"]), (
-            "program              threads  median ms  min-max ms     cv  speed-up  efficiency\n"
-            "pi_serial                  1     1650.5   1650-1651   0.0%      1.00        1.00\n"
-            "pi_parallel_guarded        8          0         0-0      -         -           -\n"
-            "pi_parallel_guarded       16      112.5     100-125  15.7%     14.67        0.92\n"))
+            "program              threads  median ms       q1-q3 ms  min-max ms     cv  speed-up  efficiency\n"
+            "pi_serial                  1     1650.5  1650.2-1650.8   1650-1651   0.0%      1.00        1.00\n"
+            "pi_parallel_guarded        8          0            0-0         0-0      -         -           -\n"
+            "pi_parallel_guarded       16      112.5    106.2-118.8     100-125  15.7%     14.67        0.92\n"))
 
     def test_a_column_per_dimension(self):
         self.assertEqual(format_table(TWO_DIMENSIONS, ["ranks", "threads"]), (
-            "program     ranks  threads  median ms  min-max ms  cv  speed-up  efficiency\n"
-            "pi_serial       1        1       1200   1200-1200   -      1.00        1.00\n"
-            "pi_cluster      4        2        200     200-200   -      6.00        0.75\n"))
+            "program     ranks  threads  median ms   q1-q3 ms  min-max ms  cv  speed-up  efficiency\n"
+            "pi_serial       1        1       1200  1200-1200   1200-1200   -      1.00        1.00\n"
+            "pi_cluster      4        2        200    200-200     200-200   -      6.00        0.75\n"))
 
     def test_csv_leaves_undefined_values_empty(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -45,10 +47,12 @@ class Table(unittest.TestCase):
             with open(path, newline="") as file:
                 records = list(csv.reader(file))
         self.assertEqual(records, [
-            ["program", "threads", "runs", "median_ms", "min_ms", "max_ms", "cv", "speedup", "efficiency"],
-            ["pi_serial", "1", "2", "1650.5", "1650", "1651", "0.0004", "1.0000", "1.0000"],
-            ["pi_parallel_guarded", "8", "2", "0", "0", "0", "", "", ""],
-            ["pi_parallel_guarded", "16", "2", "112.5", "100", "125", "0.1571", "14.6711", "0.9169"]])
+            ["program", "threads", "runs", "median_ms", "q1_ms", "q3_ms", "min_ms", "max_ms", "cv", "speedup",
+             "efficiency"],
+            ["pi_serial", "1", "2", "1650.5", "1650.2", "1650.8", "1650", "1651", "0.0004", "1.0000", "1.0000"],
+            ["pi_parallel_guarded", "8", "2", "0", "0", "0", "0", "0", "", "", ""],
+            ["pi_parallel_guarded", "16", "2", "112.5", "106.2", "118.8", "100", "125", "0.1571", "14.6711",
+             "0.9169"]])
 
     def test_csv_lines_end_in_a_plain_newline(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -62,12 +66,13 @@ class Table(unittest.TestCase):
 
 
 def cluster_row(ranks, threads, median):
-    return Row("pi_cluster", (("ranks", ranks), ("threads", threads)), 3, median, median - 5, median + 5, 0.01,
-               600 / median, 600 / median / (ranks * threads))
+    # the middle half of the runs well inside their range, so that bars of the one are told from the other's
+    return Row("pi_cluster", (("ranks", ranks), ("threads", threads)), 3, median, median / 2, median * 2,
+               median * 0.9, median * 1.25, 0.01, 600 / median, 600 / median / (ranks * threads))
 
 
 # Three rank counts that meet at 2 and 4 cores, as a sweep of pi_cluster's layouts does.
-MEETING = ([Row("pi_serial", (("ranks", 1), ("threads", 1)), 3, 1200, 1190, 1250, 0.02, 0.5, 0.5)] +
+MEETING = ([Row("pi_serial", (("ranks", 1), ("threads", 1)), 3, 1200, 1000, 1500, 1150, 1250, 0.02, 0.5, 0.5)] +
            [cluster_row(ranks, cores // ranks, 600 / cores) for ranks in (1, 2, 4) for cores in (1, 2, 4)
             if cores >= ranks])
 RECORD = [("commit", "0123456789ab"), ("compiler", "GNU 12.2.0"), ("processor", "Some CPU, 4 processors"),
@@ -107,7 +112,8 @@ class Plot(unittest.TestCase):
         figure, _ = self.draw()
         axes = figure.axes[0]
         labels = axes.get_legend_handles_labels()[1]
-        self.assertEqual(labels, ["ideal (speed-up = cores)", "pi_serial (0.50)", "1 rank", "2 ranks", "4 ranks"])
+        self.assertEqual(labels, ["ideal (speed-up = cores)", "pi_serial (0.50; q1-q3 0.48-0.52, shaded)", "1 rank",
+                                  "2 ranks", "4 ranks"])
         lines = [container.lines[0] for container in axes.containers]  # the data line of each errorbar
         # each point near its cores, and the lines' points at equal cores apart
         self.assertEqual([[round(x) for x in line.get_xdata()] for line in lines], [[1, 2, 4], [2, 4], [4]])
@@ -123,6 +129,28 @@ class Plot(unittest.TestCase):
         serial = [line for line in axes.get_lines() if line.get_label().startswith("pi_serial")]
         self.assertEqual(len(serial), 1)
         self.assertEqual(list(serial[0].get_ydata()), [0.5, 0.5])
+        # its middle half shaded: the baseline's median over pi_serial's upper and lower quartile
+        bands = [patch for patch in axes.patches if patch.get_alpha()]
+        self.assertEqual(len(bands), 1)
+        corners = bands[0].get_patch_transform().transform(bands[0].get_path().vertices)
+        heights = sorted({round(y, 6) for _, y in corners})
+        self.assertEqual(heights, [round(600 / 1250, 6), round(600 / 1150, 6)])
+        self.assertGreaterEqual(bands[0].get_alpha(), 0.25, "dark enough to be seen")
+        # the same share of the time the same height at every level, the band at 0.5 as a bar at 4
+        self.assertEqual((axes.get_xscale(), axes.get_yscale()), ("log", "log"))
+
+    def test_the_bars_span_the_middle_half_of_the_runs(self):
+        # the fastest and the slowest run of a busy machine's wide layouts lie so far apart that bars
+        # between them cover the lines; the bars are the speed-ups of the quartile times instead
+        figure, _ = self.draw()
+        axes = figure.axes[0]
+        rows = {ranks: [row for row in MEETING[1:] if row.value("ranks") == ranks] for ranks in (1, 2, 4)}
+        for container, ranks in zip(axes.containers, (1, 2, 4)):
+            with self.subTest(ranks=ranks):
+                bars = container.lines[2][0].get_segments()
+                spans = [sorted(round(y, 6) for _, y in bar) for bar in bars]
+                self.assertEqual(spans, [[round(600 / (row.median * 1.25), 6), round(600 / (row.median * 0.9), 6)]
+                                         for row in rows[ranks]])
 
 
 if __name__ == "__main__":

@@ -112,14 +112,15 @@ class Sweep(SweepCase):
         done = self.sweep("--threads", "4,1,2", "--repetitions", "3")
         self.assertEqual(done.returncode, 0, done.stderr)
         table = self.table(done.stdout)
-        self.assertEqual(table[1].split(), ["program", "threads", "median", "ms", "min-max", "ms", "cv",
-                                            "speed-up", "efficiency"])
-        # cv: a standard deviation of 15.28 ms (runs 0, 30 and 10 ms above the fastest) over the mean
+        self.assertEqual(table[1].split(), ["program", "threads", "median", "ms", "q1-q3", "ms", "min-max", "ms",
+                                            "cv", "speed-up", "efficiency"])
+        # runs 0, 30 and 10 ms above the fastest: quartiles 5 and 20 ms above it, and a cv of a standard
+        # deviation of 15.28 ms over the mean
         self.assertEqual([line.split() for line in table[2:]], [
-            ["pi_serial", "1", "1210", "1200-1230", "1.3%", "1.00", "1.00"],
-            ["pi_parallel", "1", "1260", "1250-1280", "1.2%", "0.96", "0.96"],
-            ["pi_parallel", "2", "660", "650-680", "2.3%", "1.83", "0.92"],
-            ["pi_parallel", "4", "360", "350-380", "4.2%", "3.36", "0.84"],
+            ["pi_serial", "1", "1210", "1205-1220", "1200-1230", "1.3%", "1.00", "1.00"],
+            ["pi_parallel", "1", "1260", "1255-1270", "1250-1280", "1.2%", "0.96", "0.96"],
+            ["pi_parallel", "2", "660", "655-670", "650-680", "2.3%", "1.83", "0.92"],
+            ["pi_parallel", "4", "360", "355-370", "350-380", "4.2%", "3.36", "0.84"],
         ])
         with open(os.path.join(self.out, "pi_parallel.csv"), newline="") as file:
             rows = list(csv.DictReader(file))
@@ -371,11 +372,11 @@ class ExactSweep(SweepCase):
         # pi_cluster's own run on one core is the baseline (a median of 630 ms), and the efficiency is
         # over all the cores: ranks × threads
         self.assertEqual([line.split() for line in table[2:]], [
-            ["pi_serial", "1", "1", "1210", "1200-1230", "1.3%", "0.52", "0.52"],
-            ["pi_cluster", "1", "1", "630", "620-650", "2.4%", "1.00", "1.00"],
-            ["pi_cluster", "1", "2", "330", "320-350", "4.6%", "1.91", "0.95"],
-            ["pi_cluster", "2", "1", "330", "320-350", "4.6%", "1.91", "0.95"],
-            ["pi_cluster", "2", "2", "180", "170-200", "8.3%", "3.50", "0.88"],
+            ["pi_serial", "1", "1", "1210", "1205-1220", "1200-1230", "1.3%", "0.52", "0.52"],
+            ["pi_cluster", "1", "1", "630", "625-640", "620-650", "2.4%", "1.00", "1.00"],
+            ["pi_cluster", "1", "2", "330", "325-340", "320-350", "4.6%", "1.91", "0.95"],
+            ["pi_cluster", "2", "1", "330", "325-340", "320-350", "4.6%", "1.91", "0.95"],
+            ["pi_cluster", "2", "2", "180", "175-190", "170-200", "8.3%", "3.50", "0.88"],
         ])
         with open(os.path.join(self.out, "pi_cluster.csv"), newline="") as file:
             rows = list(csv.DictReader(file))
@@ -412,7 +413,7 @@ class ExactSweep(SweepCase):
                 self.assertEqual(done.returncode, 0, done.stderr)
                 rows = [line.split() for line in self.table(done.stdout)[2:]]
                 self.assertEqual([row[0] for row in rows], ["pi_serial"] + [program] * len(layouts))
-                self.assertEqual([row[1:-5] for row in rows[1:]], layouts)
+                self.assertEqual([row[1:-6] for row in rows[1:]], layouts)
                 self.assertEqual(rows[1][-2:], ["1.00", "1.00"], "the baseline's own speed-up")
                 with open(self.log + ".argv") as log:
                     self.assertEqual(log.read().splitlines(), ["--details"] * len(layouts))

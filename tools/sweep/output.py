@@ -8,7 +8,7 @@ from .plan import counted, workers
 
 
 def _msec(value):
-    # a median of an even number of runs may fall between two whole milliseconds
+    # a median or a quartile may fall between two whole milliseconds
     return f"{value:.0f}" if value == int(value) else f"{value:.1f}"
 
 
@@ -21,14 +21,15 @@ def _cv(value):
 
 
 def columns(dimensions):
-    return ("program", *dimensions, "median ms", "min-max ms", "cv", "speed-up", "efficiency")
+    return ("program", *dimensions, "median ms", "q1-q3 ms", "min-max ms", "cv", "speed-up", "efficiency")
 
 
 def format_table(rows, dimensions):
     """The rows as aligned columns, one column for each dimension of the sweep."""
     cells = [columns(dimensions)] + [
         (row.program, *(str(row.value(name)) for name in dimensions), _msec(row.median),
-         f"{row.low}-{row.high}", _cv(row.cv), _ratio(row.speedup), _ratio(row.efficiency))
+         f"{_msec(row.q1)}-{_msec(row.q3)}", f"{row.low}-{row.high}", _cv(row.cv), _ratio(row.speedup),
+         _ratio(row.efficiency))
         for row in rows]
     widths = [max(len(line[column]) for line in cells) for column in range(len(cells[0]))]
     # the program name reads left-aligned, the numbers right-aligned
@@ -41,11 +42,11 @@ def write_csv(rows, dimensions, path):
     # plain "\n" line ends, as every other file the sweep writes (the csv module's default is "\r\n")
     with open(path, "w", newline="") as file:
         writer = csv.writer(file, lineterminator="\n")
-        writer.writerow(("program", *dimensions, "runs", "median_ms", "min_ms", "max_ms", "cv", "speedup",
-                         "efficiency"))
+        writer.writerow(("program", *dimensions, "runs", "median_ms", "q1_ms", "q3_ms", "min_ms", "max_ms", "cv",
+                         "speedup", "efficiency"))
         for row in rows:
             writer.writerow((row.program, *(row.value(name) for name in dimensions), row.runs,
-                             _msec(row.median), row.low, row.high,
+                             _msec(row.median), _msec(row.q1), _msec(row.q3), row.low, row.high,
                              "" if row.cv is None else f"{row.cv:.4f}",
                              "" if row.speedup is None else f"{row.speedup:.4f}",
                              "" if row.efficiency is None else f"{row.efficiency:.4f}"))
@@ -72,7 +73,7 @@ def lines_of(rows, dimensions):
 # counts at equal cores) stay apart, in grey print too.
 MARKERS = ("o", "s", "^", "D", "v", "P", "X", "<", ">")
 DASHES = ("-", "--", "-.", ":")
-DODGE = 0.15  # cores between the points of neighbouring lines at equal cores
+DODGE = 0.04  # octaves between the points of neighbouring lines at equal cores (the axes are logarithmic)
 
 
 def line_style(index):
@@ -103,11 +104,20 @@ def caption(record, when):
             f"{when}; commit {facts['commit']}")
 
 
+def quartile_speedups(baseline_msec, row):
+    """The speed-ups of a row's quartile times against the baseline median, (low, high): the middle
+    half of its runs. A quartile of 0 ms (runs within one tick) leaves that end at the median's."""
+    def over(msec):
+        return baseline_msec / msec if msec else row.speedup
+    return over(row.q3), over(row.q1)
+
+
 def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec, note):
     """Draws the parallel rows' speed-up over `baseline_name` (whose median is `baseline_msec`)
-    against their cores (the team size, or the product of the dimensions' sizes), a line per rank
-    count (drawn a little apart), with the ideal line and the serial row's level (rows[0], its range
-    shaded), into a PNG at `path`, with `note` under it and in the file's Description.
+    against their cores (the team size, or the product of the dimensions' sizes), on logarithmic
+    axes, a line per rank count (drawn a little apart), with bars over the middle half of the runs,
+    the ideal line and the serial row's level (rows[0], its middle half shaded and given in the
+    legend), into a PNG at `path`, with `note` under it and in the file's Description.
     Returns None when drawn, or the one line that says why not (matplotlib is optional)."""
     pyplot, missing = pyplot_or_reason()
     if pyplot is None:
@@ -118,36 +128,58 @@ def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec, no
     top = max(cores, default=1)
     unit = "threads" if dimensions == ["threads"] else "cores"
     figure, axes = pyplot.subplots(figsize=(6.4, 4.8), dpi=100)
-    axes.plot([0, top], [0, top], linestyle="--", color="grey", label=f"ideal (speed-up = {unit})")
-    highest = top
+    # Both axes logarithmic: a spread of the same share of the time is the same height at every core
+    # count, so that pi_serial's band and the bars at one core show as plainly as those at many, and
+    # the ideal line is still the diagonal.
+    axes.set_xscale("log", base=2)
+    axes.set_yscale("log", base=2)
+    axes.plot([1, top], [1, top], linestyle="--", color="grey", label=f"ideal (speed-up = {unit})")
+    highest, lowest = top, 1.0
     serial = rows[0]
+    drawn_as = {}
     if serial.speedup is not None:
-        # the serial program's level across the plot: where a parallel run only catches up with it
-        axes.axhline(serial.speedup, color="black", linestyle=":", linewidth=1,
-                     label=f"{serial.program} ({serial.speedup:.2f})")
-        axes.axhspan(baseline_msec / serial.high, baseline_msec / serial.low if serial.low else serial.speedup,
-                     color="black", alpha=0.08, linewidth=0)
+        # The serial program's level across the plot: where a parallel run only catches up with it.
+        # Its middle half may be only a few pixels high, so the legend gives it in figures too.
+        low, high = quartile_speedups(baseline_msec, serial)
+        level = axes.axhline(serial.speedup, color="black", linestyle=":", linewidth=1,
+                             label=f"{serial.program} ({serial.speedup:.2f}; q1-q3 {low:.2f}-{high:.2f}, shaded)")
+        band = axes.axhspan(low, high, color="black", alpha=0.3, linewidth=0)
+        lowest = min(lowest, low)
+        # in the legend the line over its shading, as in the plot
+        drawn_as = {level: (band, level)}
     lines = lines_of(sized, dimensions)
     for index, (label, line) in enumerate(lines):
         # several lines are drawn a little apart, so that their bars at equal cores do not hide each other
-        shift = (index - (len(lines) - 1) / 2) * DODGE
-        x = [workers(row.point) + shift for row in line]
+        shift = 2 ** ((index - (len(lines) - 1) / 2) * DODGE)
+        x = [workers(row.point) * shift for row in line]
         speedup = [row.speedup for row in line]
-        # the bars span the speed-ups of the slowest and the fastest run against the same baseline median
-        below = [s - baseline_msec / row.high for s, row in zip(speedup, line)]
-        above = [(baseline_msec / row.low if row.low else s) - s for s, row in zip(speedup, line)]
-        highest = max([highest] + [s + a for s, a in zip(speedup, above)])
+        # The bars span the middle half of the runs, as speed-ups against the same baseline median:
+        # on a shared machine the slowest and the fastest run of the wider layouts lie so far apart
+        # that bars from one to the other cover every line (the table keeps them).
+        spans = [quartile_speedups(baseline_msec, row) for row in line]
+        below = [s - low for s, (low, _) in zip(speedup, spans)]
+        above = [high - s for s, (_, high) in zip(speedup, spans)]
+        highest = max([highest] + [high for _, high in spans])
+        lowest = min([lowest] + [low for low, _ in spans])
         axes.errorbar(x, speedup, yerr=[below, above], capsize=3, label=label or f"{line[0].program}, median",
                       **line_style(index))
     axes.set_xlabel("threads (OMP_NUM_THREADS)" if unit == "threads"
                     else f"cores ({' × '.join(dimensions)})")
     axes.set_ylabel(f"speed-up over {baseline_name}")
     axes.set_title(title)
-    axes.set_xticks(cores)
-    axes.set_xlim(0, top + 0.5)
-    axes.set_ylim(0, highest + 0.5)
-    axes.grid(True, alpha=0.3)
-    axes.legend(loc="upper left")
+    # the powers of two and the largest count labelled, any other count a tick of its own
+    labelled = [n for n in cores if n & (n - 1) == 0 or n == top]
+    axes.set_xticks(labelled, [str(n) for n in labelled])
+    axes.set_xticks([n for n in cores if n not in labelled], minor=True)
+    axes.set_xticklabels([], minor=True)
+    axes.set_xlim(0.8, top * 1.15)
+    axes.set_ylim(lowest / 1.3, highest * 1.3)
+    levels = [2.0 ** k for k in range(-8, 12) if lowest / 1.3 <= 2.0 ** k <= highest * 1.3]
+    axes.set_yticks(levels, [f"{level:g}" for level in levels])
+    axes.set_yticks([], minor=True)
+    axes.grid(True, which="both", alpha=0.3)
+    handles, labels = axes.get_legend_handles_labels()
+    axes.legend([drawn_as.get(handle, handle) for handle in handles], labels, loc="upper left")
     figure.text(0.01, 0.01, note, fontsize=7, color="dimgrey", ha="left", va="bottom")
     figure.tight_layout(rect=(0, 0.06, 1, 1))
     figure.savefig(path, format="png", metadata={"Title": title, "Description": note})

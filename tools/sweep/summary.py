@@ -1,5 +1,5 @@
-"""The statistics of a sweep: per program and point, the median time, its range and coefficient of
-variation, the speed-up over the serial median and the parallel efficiency."""
+"""The statistics of a sweep: per program and point, the median time, its quartiles, its range and
+coefficient of variation, the speed-up over the serial median and the parallel efficiency."""
 
 import statistics
 from typing import NamedTuple, Optional
@@ -14,6 +14,8 @@ class Row(NamedTuple):
     median: float
     low: int
     high: int
+    q1: float  # the quartiles of the times: the middle half of the runs lies between them
+    q3: float
     cv: Optional[float]  # standard deviation over mean; None with one run or a mean of 0
     speedup: Optional[float]  # None when a median of 0 ms leaves it undefined
     efficiency: Optional[float]
@@ -33,11 +35,13 @@ def summarise(serial_name, serial_msec, point_msec, parallel_name, dimensions, b
 
     def row(program, point, msec):
         median = statistics.median(msec)
+        # the same quartiles as the benchmarks' (bench/noise.py); a single run is its own quartiles
+        q1, _, q3 = statistics.quantiles(msec, n=4, method="inclusive") if len(msec) > 1 else msec * 3
         mean = statistics.fmean(msec)
         cv = statistics.stdev(msec) / mean if len(msec) > 1 and mean > 0 else None
         speedup = baseline / median if baseline > 0 and median > 0 else None
         efficiency = speedup / workers(point) if speedup is not None else None
-        return Row(program, point, len(msec), median, min(msec), max(msec), cv, speedup, efficiency)
+        return Row(program, point, len(msec), median, min(msec), max(msec), q1, q3, cv, speedup, efficiency)
 
     one_worker = one_core(dimensions)
     return [row(serial_name, one_worker, serial_msec)] + [
