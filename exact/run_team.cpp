@@ -9,6 +9,7 @@
 
 #include "exact/binade.h"
 #include "exact/boundary_search.h"
+#include "exact/helper_pool.h"
 #include "exact/piece_sum.h"
 #include "exact/run_levels.h"
 
@@ -49,8 +50,9 @@ int team_for(std::int64_t weight, int most) {
 
 namespace {
 
-// What the team shares. Helpers hold it alive, so that one woken too late to find work can still
-// look at it after the caller has moved on: it then finds no item left and touches nothing else.
+// What the team shares. Helpers hold it alive, so that one that comes too late to find work can
+// still look at it after the caller has moved on: it then finds no item left and touches nothing
+// else.
 struct shared_work {
   std::span<const run_item> items;
   std::span<run_segment> results;
@@ -90,16 +92,14 @@ int sum_run_items(std::span<const run_item> items, std::span<run_segment> result
   work->results = results;
   work->n = n;
   work->width = width;
-  for (int t = 1; t < team; ++t) {
-    std::thread([work] {
-      const std::size_t first = work->next.load();
-      if (first < work->items.size()) {
-        ++work->helpers;
-        work_through(*work);
-      }
-    }).detach();
-  }
+  const std::uint64_t ticket = offer_help(team - 1, [work] {
+    if (work->next.load() < work->items.size()) {
+      ++work->helpers;
+      work_through(*work);
+    }
+  });
   work_through(*work);
+  withdraw_help(ticket);
   while (work->done.load(std::memory_order_acquire) < items.size()) std::this_thread::yield();
   return 1 + work->helpers.load();
 }

@@ -1,0 +1,23 @@
+// Threads that are started once and then wait asleep for work to help with. The runs team offers
+// its work to them instead of starting threads of its own each time: a thread started for a sum
+// that is already over finds nothing and ends at once, and threads that end while they are being
+// detached are where the Windows runtime's thread library has crashed the process (a jump into
+// freed memory, about once in a few thousand sums under load). Threads that never end cannot meet
+// that race.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace pibench {
+
+// Asks up to `helpers` threads of the pool to call `job`, each once, as they come free; returns at
+// once. `job` must be safe to call at any later time, even after the caller has moved on (the runs
+// team's holds its shared work alive and finds nothing left to do). Returns a ticket for withdraw.
+std::uint64_t offer_help(int helpers, std::function<void()> job);
+
+// Takes back the calls of an offer that no thread has begun yet: once the work is done, a thread
+// that comes free should not spend time on it.
+void withdraw_help(std::uint64_t ticket);
+
+}  // namespace pibench
