@@ -29,6 +29,11 @@ from program_case import REPORT  # noqa: E402
 RUN_LIMIT_S = 120
 # Far more than one rank of one thread sums in the time a fault takes to show: minutes of work.
 LONG_RUN = 100_000_000_000
+# Open MPI's launcher sets each daemon's process group from both sides of the fork; when the child has
+# exec'd the agent first (a busy machine reorders them), the parent's call is refused, harmlessly,
+# and the launcher says so. It is the launcher's word on its own race, not the program's.
+LAUNCHER_RACE = re.compile(rb"^\[[^\]\n]+\] plm:rsh: Warning: setpgid\(\d+,\d+\) failed in parent "
+                           rb"with errno=Permission denied\(13\)\n", re.MULTILINE)
 TRANSPORT = ["--mca", "btl", "self,tcp", "--mca", "btl_tcp_if_include", "198.18.0.0/15",
              "--mca", "oob_tcp_if_include", "198.18.0.0/15"]
 
@@ -87,9 +92,13 @@ class HostsCase(ClusterCase):
                     OMPI_MCA_mca_base_param_files=self.args.launch_configuration)
 
     def launch(self, host_slots, threads, *options):
-        return subprocess.run(self.mpirun(host_slots, *options), stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, env=self.environment(threads),
-                              timeout=RUN_LIMIT_S)
+        """The finished job, with the launcher's word on its own start-up race taken out of its
+        standard error (LAUNCHER_RACE)."""
+        run = subprocess.run(self.mpirun(host_slots, *options), stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, env=self.environment(threads),
+                             timeout=RUN_LIMIT_S)
+        run.stderr = LAUNCHER_RACE.sub(b"", run.stderr)
+        return run
 
     def check_ranks_on_hosts(self, fields, ranks, host_slots, threads, intervals):
         """check_layout's checks, and each rank on the host the layout gave it."""
