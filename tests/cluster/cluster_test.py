@@ -246,15 +246,16 @@ class Inputs(ClusterCase):
 class Waiting(ClusterCase):
     """Rank 0 sums its share on three threads, rank 1 the same share on one, so rank 0 is well into
     its share while rank 1 is still early in its own. Rank 1 is then stopped until rank 0 has shown
-    how it waits for it in the gather, judged by its threads' share of the time they were not kept
-    waiting for a processor (thread_times): the same on a busy machine as on an idle one."""
+    how it waits for it in the gather, judged by how each of its threads used the processor when it
+    had it (thread_times): the same on a busy machine as on an idle one."""
 
     INTERVALS = 8_000_000_000  # a second or so of rank 0's share, seconds of rank 1's
     WINDOW_S = 0.25
     WAIT_S = 1.0  # of the wait, judged
-    # A thread at work, or spinning, has about 1; the wait polls asleep (a few percent).
-    AT_WORK = 0.5
-    SPINNING = 0.25
+    # A poll asleep runs for tens of microseconds at a time; a thread at work or spinning runs until
+    # the scheduler takes the processor away, a slice of milliseconds, or keeps it.
+    BRIEF_S = 0.001
+    AT_WORK_S = 0.01  # of a window, run without giving the processor up once
     START_LIMIT_S = 60
     SHARE_LIMIT_S = 120
 
@@ -287,14 +288,29 @@ class Waiting(ClusterCase):
         self.assertRegex(out.decode(), "^" + REPORT + "$")
         self.assertTrue(team, "rank 0's team was never seen at work")
         self.assertIsNotNone(waiting, f"rank 0 did not finish its share in {self.SHARE_LIMIT_S} s")
-        figures = "\n".join(f"  thread {tid}: {stretch}"
+        figures = "\n".join(f"  thread {tid}{' (main)' if tid == pids[0] else ''}: {stretch}"
                             for tid, stretch in sorted(waiting.items()))
         print(f"rank 0 waiting for rank 1:\n{figures}", file=sys.stderr)
+        self.assertIn(pids[0], waiting)
         for tid, stretch in waiting.items():
-            self.assertLess(stretch.busy, self.SPINNING, f"rank 0 spins while it waits:\n{figures}")
+            self.assertTrue(self.waits_asleep(stretch), f"rank 0 spins while it waits:\n{figures}")
+
+    def polls_asleep(self, stretch):
+        """It had the processor, briefly each time, and gave it up itself."""
+        return (stretch.slices > 0 and stretch.gave_up >= stretch.taken
+                and stretch.ran < self.BRIEF_S * stretch.slices)
+
+    @staticmethod
+    def blocked(stretch):
+        """Asleep all along: never run, and asleep at the end."""
+        return stretch.slices == 0 and stretch.state in "SD"
+
+    def waits_asleep(self, stretch):
+        return self.blocked(stretch) or self.polls_asleep(stretch)
 
     def windows(self, pid, limit_s):
-        """Each thread's Stretch over one window after another, until limit_s or pid is gone."""
+        """Each thread's Stretch over one window after another, and the accounts at its end, until
+        limit_s or pid is gone."""
         deadline = time.monotonic() + limit_s
         before, at = thread_times.accounts(pid), time.monotonic()
         while before and time.monotonic() < deadline:
@@ -307,29 +323,31 @@ class Waiting(ClusterCase):
         """The threads besides the main one that were summing together, once two of them are."""
         for _, window in self.windows(pid, self.START_LIMIT_S):
             team = {tid for tid, stretch in window.items()
-                    if tid != pid and stretch.busy > self.AT_WORK}
+                    if tid != pid and stretch.gave_up == 0 and stretch.ran >= self.AT_WORK_S}
             if len(team) >= 2:
                 return team
         return set()
 
     def waiting(self, pid, team):
-        """Each thread's Stretch over WAIT_S of rank 0's wait, rank 1 being stopped, from the first
-        window in which no thread of rank 0 kept the processor. Once the team is idle, the main
-        thread may still finish what it took of the share (at most what a team thread summed); a
-        main thread that goes on running past that spins, and the window it ends in is the one
-        returned. None if the share took longer than SHARE_LIMIT_S."""
+        """Each thread's Stretch over WAIT_S of rank 0's wait, rank 1 being stopped, once its team
+        is idle and its main thread polls asleep. The main thread may still finish what it took of
+        the share after the team (at most what a team thread summed); a main thread that goes on
+        running past that spins, and the window it does so in is the one returned. None if the share
+        took longer than SHARE_LIMIT_S."""
         finished = None  # the main thread's processor time as the team went idle, and the most left
         for totals, window in self.windows(pid, self.SHARE_LIMIT_S):
-            if window and all(stretch.busy < self.SPINNING for stretch in window.values()):
+            if pid not in window:
+                return None
+            if finished is None:
+                if all(self.blocked(window[tid]) for tid in team if tid in window):
+                    most = max((totals[tid].ran for tid in team if tid in totals), default=0.0)
+                    finished = totals[pid].ran, most
+            elif self.waits_asleep(window[pid]):
                 before, at = thread_times.accounts(pid), time.monotonic()
                 time.sleep(self.WAIT_S)
                 after = thread_times.accounts(pid)
                 return thread_times.stretches(before, after, time.monotonic() - at)
-            if finished is None and all(window[tid].busy < self.AT_WORK
-                                        for tid in team if tid in window):
-                finished = totals[pid][0], max((totals[tid][0] for tid in team if tid in totals),
-                                               default=0.0)
-            elif finished and pid in totals and totals[pid][0] - finished[0] > finished[1]:
+            elif totals[pid].ran - finished[0] > finished[1]:
                 return window
         return None
 
