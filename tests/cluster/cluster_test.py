@@ -274,7 +274,7 @@ class Waiting(ClusterCase):
             pids = started_ranks(job, 2, self.START_LIMIT_S)
             team = self.team_at_work(pids.get(0))
             waiting = None
-            if team:
+            if team and 1 in pids:
                 # Rank 0 is past every exchange before the sums (rank 1 with it), and far from done.
                 os.kill(pids[1], signal.SIGSTOP)
                 try:
