@@ -137,17 +137,19 @@ class Accuracy(unittest.TestCase):
 
     def test_a_wrong_run_is_refused_and_nothing_written(self):
         cases = [
-            ("status", "exit status 3; it said 'pi_exact: out of memory'"),
-            ("report", "no report line first"),
-            ("no pi", "no pi among the details"),
-            ("terms", "it summed by 'terms', not by runs"),
-            ("intervals", "it summed 1000001 intervals"),
-            ("pi", "is not the sum 0x"),
-            ("sleep", "1000000 intervals: no result within 2 s"),
+            ("status", 10**6, "exit status 3; it said 'pi_exact: out of memory'"),
+            ("report", 10**6, "no report line first"),
+            ("no pi", 10**6, "no pi among the details"),
+            ("terms", 10**6, "it summed by 'terms', not by runs"),
+            ("intervals", 10**6, "it summed 1000001 intervals"),
+            ("pi", 10**6, "is not the sum 0x"),
+            # The first run, so that no run before it has to be done within the limit.
+            ("sleep", 10, "10 intervals: no result within 2 s"),
         ]
-        for fault, says in cases:
+        for fault, at, says in cases:
             with self.subTest(fault):
-                done = self.accuracy("--points", "5", "--timeout", "2", fault=[10**6, fault])
+                limit = ["--timeout", "2"] if fault == "sleep" else []
+                done = self.accuracy("--points", "5", *limit, fault=[at, fault])
                 self.assertEqual(done.returncode, 1, done.stderr)
                 self.assertEqual(done.stdout, "")
                 self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)

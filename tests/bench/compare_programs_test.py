@@ -1,7 +1,10 @@
-"""bench/compare-programs on stand-in programs whose outputs and durations the tests choose: the table
-with its spread, the goal lines and the exit status that says whether the goals are met, the rotation
-of the order, pinning, and the refusals. The durations differ by several times, far beyond any noise of
-starting a process, so no verdict here depends on the machine's load."""
+"""bench/compare-programs on stand-in programs whose outputs the tests choose: the table with its
+spread, the goal lines and the exit status, the rotation of the order, pinning, the JSON, and the
+refusals. The stand-ins take no time of their own, so their times are start-up and the machine's
+noise: what the tool prints and its exit status must be what its own functions give for the times it
+measured (its --json holds them round by round), whatever they were. The verdicts themselves (met,
+NOT met, within noise) are judged on times the tests choose (Verdicts), never on a stand-in's sleep
+racing a start-up."""
 
 import json
 import os
@@ -12,27 +15,27 @@ import unittest
 
 from bench_tools import load_script, run_script
 
+COMPARE = load_script("compare-programs")
+
 REPORT = "The value of PI is  3.141592653590 in 100 msec"
 PI_SUM = "3141592653.5899706"
 
 
 def write_standin(path, outputs):
-    """A program at `path` that prints outputs[its arguments, joined by spaces], after sleeping as long as the
-    STANDIN_SECONDS map gives for its name and argument; it logs each start, with the team size it was
-    given, if any, and the processors it may run on, in the file STANDIN_LOG names, and removes the
-    folder STANDIN_REMOVES names, if any. It needs only the standard library: -S leaves out the site
-    packages, whose import is most of a start-up, and each start-up is time the comparison counts."""
+    """A program at `path` that prints outputs[its arguments, joined by spaces]; it logs each start,
+    with the team size it was given, if any, and the processors it may run on, in the file STANDIN_LOG
+    names, and removes the folder STANDIN_REMOVES names, if any. It needs only the standard library:
+    -S leaves out the site packages."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as file:
         file.write(f"#!{sys.executable} -S\n" + textwrap.dedent(f"""\
-            import json, os, shutil, sys, time
+            import os, shutil, sys
             me = " ".join([os.path.basename(sys.argv[0])] + sys.argv[1:])
             team = ["OMP_NUM_THREADS=" + os.environ["OMP_NUM_THREADS"]] if "OMP_NUM_THREADS" in os.environ else []
             with open(os.environ["STANDIN_LOG"], "a") as log:
                 log.write(" ".join([me] + team + [",".join(map(str, sorted(os.sched_getaffinity(0))))]) + "\\n")
             if "STANDIN_REMOVES" in os.environ:
                 shutil.rmtree(os.environ["STANDIN_REMOVES"], ignore_errors=True)
-            time.sleep(json.loads(os.environ["STANDIN_SECONDS"]).get(me, 0))
             print({outputs!r}[" ".join(sys.argv[1:])])
             """))
     os.chmod(path, 0o755)
@@ -53,14 +56,6 @@ for n, bits in ((10**7, "0x417DF5E76893090F"), (10**8, "0x41B2B9B0A15BEA38"), (1
     for method in ("terms", "runs"):
         EXACT_OUTPUTS[f"--method {method} --intervals {n} --details"] = exact_output(n, method, bits)
 
-# Durations under which every goal is met by far, but those a stand-in that starts a Python cannot meet:
-# the sum by runs within 0.02 of pi_serial, and in 5 ms.
-# pi_exact's goals are ratios to pi_serial and pi_parallel well below 1, so those two sleep long
-# enough that a stand-in's start-up on a busy machine (a tenth of a second or more) cannot decide them.
-WELL = {"baseline_serial floor": 0.5, "baseline_serial divider-floor": 0.1, "pi_serial": 0.25,
-        "baseline_serial textbook": 0.8, "baseline_parallel floor": 0.5, "pi_parallel": 0.25,
-        "baseline_parallel textbook": 0.8, "pi_exact": 0.0}
-
 
 class CompareStandIns(unittest.TestCase):
     def setUp(self):
@@ -75,8 +70,8 @@ class CompareStandIns(unittest.TestCase):
         write_standin(os.path.join(self.build, "parallel", "pi_parallel"), {"": REPORT})
         write_standin(os.path.join(self.build, "exact", "pi_exact"), EXACT_OUTPUTS)
 
-    def compare(self, seconds, *args, rounds=3, removes=None):
-        env = dict(os.environ, STANDIN_LOG=self.log, STANDIN_SECONDS=json.dumps(seconds))
+    def compare(self, *args, rounds=3, removes=None):
+        env = dict(os.environ, STANDIN_LOG=self.log)
         if removes is not None:
             env["STANDIN_REMOVES"] = removes
         return run_script("compare-programs", "--build", self.build, "--rounds", str(rounds), *args, env=env)
@@ -85,44 +80,61 @@ class CompareStandIns(unittest.TestCase):
         with open(self.log) as log:
             return [line.rsplit(" ", 1) for line in log.read().splitlines()]
 
-    def test_goals_met(self):
-        # Five rounds: the interquartile range of five runs leaves out the slowest, so that one
-        # start-up slowed far by a busy machine decides no verdict (of three runs, it moves the range
-        # half way to itself).
-        done = self.compare(WELL, "--only", "serial", rounds=5)
+    def assert_as_measured(self, done, results):
+        """Everything under the first line of the output, and the exit status, are what the tool's own
+        table, goal lines and conclusion give for the times it measured, as the JSON at `results`
+        holds them; the JSON's verdicts and summary too. Returns the JSON."""
+        with open(results) as file:
+            document = json.load(file)
+        measured = []
+        for group in document["groups"]:
+            programs = [p for p in COMPARE.PROGRAMS if p.group == group["group"]]
+            self.assertEqual([row["name"] for row in group["programs"]], [p.name for p in programs])
+            times = {row["name"]: [ms / 1000 for ms in row["ms"]] for row in group["programs"]}
+            measured.append((group["group"], programs, times))
+        lines, verdicts = COMPARE.goal_lines(measured)
+        status, summary = COMPARE.conclusion(verdicts)
+        self.assertEqual(done.stdout.split("\n", 1)[1],
+                         COMPARE.table(measured) + "\n" + "".join(line + "\n" for line in lines) + summary + "\n")
+        self.assertEqual((done.returncode, document["exit status"], document["summary"]), (status, status, summary),
+                         done.stderr)
+        self.assertEqual([goal["verdict"] for goal in document["goals"]],
+                         [word for _, _, word in COMPARE.judged(measured)])
+        return document
+
+    def test_the_serial_group(self):
+        results = os.path.join(self.folder.name, "results.json")
+        done = self.compare("--only", "serial", "--json", results, rounds=5)
         lines = done.stdout.splitlines()
+        self.assertEqual(lines[0], "5 rounds of whole-process wall time: each program's median, interquartile range "
+                                   "and coefficient of variation; its ratio to the floor round by round")
         self.assertEqual(lines[1], "| group | program | median ms | q1-q3 ms | cv | × floor | q1-q3 | vs floor |")
         rows = [line.split(" | ") for line in lines[3:9]]
         self.assertEqual([row[1] for row in rows],
                          ["floor", "divider floor", "pi_serial", "pi_exact 1 thread", "pi_exact runs 1 thread",
                           "textbook"])
         self.assertEqual(rows[0][5:], ["1.000", "-", "- |"])
-        self.assertEqual([row[7] for row in rows[1:]], ["faster |", "faster |", "faster |", "faster |", "slower |"])
         for row in rows:
             low, high = map(float, row[3].split("-"))
             self.assertLessEqual(low, float(row[2]))
             self.assertLessEqual(float(row[2]), high)
             self.assertRegex(row[4], r"^\d+\.\d%$")
-        goals = [line for line in lines if line.startswith("pi_serial: ")]
-        self.assertEqual(len(goals), 2, done.stdout)
-        exact = [line for line in lines if line.startswith("pi_exact 1 thread: ")]
-        self.assertRegex(exact[0], r"× pi_serial .*, goal below 0\.55: met$")
-        self.assertRegex(exact[1], r"× divider floor .*, goal below 1\.2: met$")
-        self.assertRegex(goals[0], r"^pi_serial: 0\.\d{3} × floor \(q1-q3 0\.\d{3}-0\.\d{3}\), goal below "
-                                   r"1\.05: met$")
-        self.assertRegex(goals[1], r"× textbook .*, goal below 1: met$")
-        runs = [line for line in lines if line.startswith("pi_exact runs 1 thread: ")]
-        self.assertRegex(runs[0], r"^pi_exact runs 1 thread: \d\.\d{3} × pi_serial \(q1-q3 \d\.\d{3}-\d\.\d{3}\), "
-                                  r"goal below 0\.02: (met|NOT met|within noise)$")
-        self.assertRegex(runs[1], r"^pi_exact runs 1 thread: \d+\.\d{3} × pi_exact 1 thread \(q1-q3 [0-9.-]+\)$")
-        # A stand-in starting a Python cannot be sure to meet 0.02 × pi_serial: the summary and the exit
-        # status follow whatever was printed.
-        verdicts = [line.rsplit(": ", 1)[1] for line in lines if line.startswith("pi_") and " goal " in line]
-        self.assertEqual(verdicts[:4], ["met", "met", "met", "met"], done.stdout)
-        expected = {"met": (0, "every goal met"), "NOT met": (1, "1 goal NOT met (exit status 1)"),
-                    "within noise": (3, "no goal missed, 1 within noise: more rounds or a quieter machine may "
-                                        "decide it (exit status 3)")}[verdicts[4]]
-        self.assertEqual((done.returncode, lines[-1]), expected, done.stderr)
+        for row in rows[1:]:
+            self.assertRegex(" | ".join(row[5:]),
+                             r"^\d+\.\d{3} \| \d+\.\d{3}-\d+\.\d{3} \| (faster|slower|within noise) \|$")
+        self.assertEqual(lines[9], "")
+        verdict = r"(met|NOT met|within noise)$"
+        for line, pattern in zip(lines[10:16], [
+                r"^pi_serial: \d\.\d{3} × floor \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1\.05: ",
+                r"^pi_serial: \d\.\d{3} × textbook \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1: ",
+                r"^pi_exact 1 thread: \d\.\d{3} × pi_serial \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 0\.55: ",
+                r"^pi_exact 1 thread: \d\.\d{3} × divider floor \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1\.2: ",
+                r"^pi_exact runs 1 thread: \d\.\d{3} × pi_serial \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 0\.02: ",
+                r"^pi_exact runs 1 thread: \d+\.\d{3} × pi_exact 1 thread \(q1-q3 [0-9.]+-[0-9.]+\)$"]):
+            self.assertRegex(line, pattern if pattern.endswith("$") else pattern + verdict)
+        self.assertEqual(len(lines), 17, done.stdout)
+        document = self.assert_as_measured(done, results)
+        self.assertEqual([len(row["ms"]) for row in document["groups"][0]["programs"]], [5] * 6)
 
         # the order rotates from round to round
         order = ["baseline_serial floor", "baseline_serial divider-floor", "pi_serial",
@@ -131,13 +143,26 @@ class CompareStandIns(unittest.TestCase):
         self.assertEqual([name for name, _ in self.starts()],
                          [name for shift in range(5) for name in order[shift:] + order[:shift]])
 
-    def test_the_intervals_group(self):
-        # runs no slower than terms at 10^7, slower at 10^8; no Python starts in 5 ms
-        seconds = {"pi_exact --method terms --intervals 10000000 --details": 0.3,
-                   "pi_exact --method runs --intervals 100000000 --details": 0.3}
+    def test_the_parallel_group(self):
         results = os.path.join(self.folder.name, "results.json")
-        done = self.compare(seconds, "--only", "intervals", "--json", results)
-        self.assertEqual(done.returncode, 1, done.stderr)
+        done = self.compare("--only", "parallel", "--json", results)
+        lines = done.stdout.splitlines()
+        self.assertEqual([line.split(" | ")[1] for line in lines[3:8]],
+                         ["floor", "pi_parallel", "pi_exact", "pi_exact runs", "textbook"])
+        self.assertEqual(lines[8], "")
+        verdict = r"(met|NOT met|within noise)$"
+        for line, pattern in zip(lines[9:13], [
+                r"^pi_parallel: \d\.\d{3} × floor \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1\.15: ",
+                r"^pi_parallel: \d\.\d{3} × textbook \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1: ",
+                r"^pi_exact: \d\.\d{3} × pi_parallel \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 0\.75: ",
+                r"^pi_exact runs: \d\.\d{3} × pi_parallel \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 0\.08: "]):
+            self.assertRegex(line, pattern + verdict)
+        self.assertEqual(len(lines), 14, done.stdout)
+        self.assert_as_measured(done, results)
+
+    def test_the_intervals_group(self):
+        results = os.path.join(self.folder.name, "results.json")
+        done = self.compare("--only", "intervals", "--json", results)
         lines = done.stdout.splitlines()
         rows = [line.split(" | ") for line in lines[3:10]]
         self.assertEqual([row[1] for row in rows],
@@ -146,17 +171,16 @@ class CompareStandIns(unittest.TestCase):
         self.assertEqual({tuple(row[5:]) for row in rows}, {("-", "-", "- |")}, "no floor, no ratio to one")
         self.assertEqual(lines[10], "")
         goals = lines[11:15]
-        self.assertRegex(goals[0], r"^pi_exact runs 10\^7: 0\.\d{3} × pi_exact terms 10\^7 \(q1-q3 [0-9.-]+\), "
-                                   r"goal at most 1 within noise: met$")
-        self.assertRegex(goals[1], r"^pi_exact runs 10\^8: \d+\.\d{3} × pi_exact terms 10\^8 .*: NOT met$")
+        for goal, name in zip(goals[:2], ("10\\^7", "10\\^8")):
+            self.assertRegex(goal, rf"^pi_exact runs {name}: \d+\.\d{{3}} × pi_exact terms {name} "
+                                   r"\(q1-q3 [0-9.]+-[0-9.]+\), goal at most 1 within noise: (met|NOT met)$")
         for goal, name in zip(goals[2:], ("10\\^12", "2\\^52")):
-            self.assertRegex(goal, rf"^pi_exact runs {name}: \d+ ms \(q1-q3 \d+-\d+ ms\), goal below 5 ms: NOT met$")
-        self.assertEqual(lines[15:], ["3 goals NOT met (exit status 1)"])
+            self.assertRegex(goal, rf"^pi_exact runs {name}: [0-9.]+ ms \(q1-q3 [0-9.]+-[0-9.]+ ms\), goal below 5 ms: "
+                                   r"(met|NOT met|within noise)$")
+        self.assertEqual(len(lines), 16, done.stdout)
         # the JSON holds what the table and the goal lines show, and the machine
-        with open(results) as file:
-            document = json.load(file)
-        self.assertEqual((document["benchmark"], document["rounds"], document["exit status"], document["summary"]),
-                         ("programs", 3, 1, "3 goals NOT met (exit status 1)"))
+        document = self.assert_as_measured(done, results)
+        self.assertEqual((document["benchmark"], document["rounds"]), ("programs", 3))
         self.assertEqual(set(document["machine"]),
                          {"processor", "cores", "online", "commit", "compiler", "build type", "flags"})
         self.assertEqual(list(document["machine"]["flags"]), ["pi_exact"])
@@ -166,20 +190,21 @@ class CompareStandIns(unittest.TestCase):
             spread = program["spread"]
             self.assertEqual(program["name"], row[1])
             self.assertEqual(len(program["ms"]), 3)
-            self.assertEqual(f"{spread['median']:.0f}", row[2])
-            self.assertEqual(f"{spread['q1']:.0f}-{spread['q3']:.0f}", row[3])
+            digits = 1 if spread["median"] < 9.5 else 0
+            self.assertEqual(f"{spread['median']:.{digits}f}", row[2])
+            self.assertEqual(f"{spread['q1']:.{digits}f}-{spread['q3']:.{digits}f}", row[3])
             self.assertEqual(f"{spread['cv'] * 100:.1f}%", row[4])
             self.assertLessEqual(spread["low"], spread["q1"])
             self.assertIsNone(program["ratio to floor"])
         self.assertEqual(group["programs"][5]["command"],
                          ["exact/pi_exact", "--method", "runs", "--intervals", "1000000000000", "--details"])
-        self.assertEqual([(g["program"], g["against"], g["kind"], g["limit"], g["unit"], g["verdict"])
-                          for g in document["goals"]],
-                         [("pi_exact runs 10^7", "pi_exact terms 10^7", "no slower", 1.0, "ratio", "met"),
-                          ("pi_exact runs 10^8", "pi_exact terms 10^8", "no slower", 1.0, "ratio", "NOT met"),
-                          ("pi_exact runs 10^12", None, "time", 5.0, "ms", "NOT met"),
-                          ("pi_exact runs 2^52", None, "time", 5.0, "ms", "NOT met")])
-        self.assertEqual(f"{document['goals'][2]['spread']['median']:.0f} ms", goals[2].split(": ")[1].split(" (")[0])
+        self.assertEqual([(g["program"], g["against"], g["kind"], g["limit"], g["unit"]) for g in document["goals"]],
+                         [("pi_exact runs 10^7", "pi_exact terms 10^7", "no slower", 1.0, "ratio"),
+                          ("pi_exact runs 10^8", "pi_exact terms 10^8", "no slower", 1.0, "ratio"),
+                          ("pi_exact runs 10^12", None, "time", 5.0, "ms"),
+                          ("pi_exact runs 2^52", None, "time", 5.0, "ms")])
+        median = document["goals"][2]["spread"]["median"]
+        self.assertEqual(goals[2].split(": ")[1].split(" (")[0], f"{median:.{1 if median < 9.5 else 0}f} ms")
         self.assertEqual(sorted(os.listdir(self.folder.name)),
                          ["bench", "exact", "parallel", "results.json", "serial", "starts.log"], "no file left beside it")
 
@@ -189,27 +214,16 @@ class CompareStandIns(unittest.TestCase):
                                   for n, method in [(10**7, "terms"), (10**8, "terms")]
                                   + [(n, "runs") for n in (10**7, 10**8, 10**10, 10**12, 2**52)]})
 
-    def test_a_missed_goal(self):
-        seconds = {"baseline_parallel floor": 0.1, "pi_parallel": 0.5, "baseline_parallel textbook": 0.25,
-                   "pi_exact --method runs --details": 0.25}
-        done = self.compare(seconds, "--only", "parallel")
-        self.assertEqual(done.returncode, 1, done.stderr)
-        goals = [line for line in done.stdout.splitlines() if line.startswith("pi_parallel: ")]
-        self.assertEqual([goal.rsplit(": ", 1)[1] for goal in goals], ["NOT met", "NOT met"])
-        self.assertRegex(done.stdout, r"\npi_exact: 0\.\d{3} × pi_parallel .*: met\n")
-        self.assertRegex(done.stdout, r"\npi_exact runs: 0\.\d{3} × pi_parallel .*, goal below 0\.08: NOT met\n")
-        self.assertEqual(done.stdout.splitlines()[-1], "3 goals NOT met (exit status 1)")
-
     def test_only_the_groups_on_one_thread_are_pinned(self):
-        # Where each run may run, not how long it takes: the stand-ins do not sleep, so the verdicts
-        # are the machine's noise (test_goals_met judges them); every run must still be checked and
-        # timed, and the tables printed.
+        # Where each run may run; every group is checked, timed and printed as measured.
         processors = sorted(os.sched_getaffinity(0))
         cpu = processors[-1]
-        done = self.compare({}, "--cpu", str(cpu))
-        self.assertIn(done.returncode, (0, 1, 3), done.stderr)
+        results = os.path.join(self.folder.name, "results.json")
+        done = self.compare("--cpu", str(cpu), "--json", results)
         self.assertEqual(done.stderr, "")
-        self.assertRegex(done.stdout, r"\n(every goal met|.* NOT met.*|.*within noise.*)\n$")
+        document = self.assert_as_measured(done, results)
+        self.assertEqual([(group["group"], group["pinned"]) for group in document["groups"]],
+                         [("serial", True), ("parallel", False), ("intervals", True)])
         allowed = ",".join(map(str, processors))
         starts = self.starts()
         self.assertEqual(len(starts), 3 * 18, "three rounds of the serial group's six, the parallel five "
@@ -229,7 +243,7 @@ class CompareStandIns(unittest.TestCase):
     def test_a_program_that_prints_a_wrong_result(self):
         write_standin(os.path.join(self.build, "serial", "pi_serial"),
                       {"": "The value of PI is  3.141592653591 in 100 msec"})
-        done = self.compare({}, "--only", "serial")
+        done = self.compare("--only", "serial")
         self.assertEqual(done.returncode, 4)
         self.assertEqual(done.stdout, "", "no table when a run is wrong")
         self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
@@ -245,7 +259,7 @@ class CompareStandIns(unittest.TestCase):
             with self.subTest(name):
                 write_standin(os.path.join(self.build, "exact", "pi_exact"),
                               dict(EXACT_OUTPUTS, **{"--method runs --intervals 1000000000000 --details": output}))
-                done = self.compare({}, "--only", "intervals")
+                done = self.compare("--only", "intervals")
                 self.assertEqual(done.returncode, 4)
                 self.assertEqual(done.stdout, "")
                 self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
@@ -256,7 +270,7 @@ class CompareStandIns(unittest.TestCase):
     def test_results_that_cannot_be_written(self):
         # Refused before any run where the folder is missing...
         missing = os.path.join(self.folder.name, "no folder")
-        done = self.compare(WELL, "--only", "parallel", "--json", os.path.join(missing, "results.json"))
+        done = self.compare("--only", "parallel", "--json", os.path.join(missing, "results.json"))
         self.assertEqual((done.returncode, done.stdout), (2, ""))
         self.assertEqual(done.stderr, f"compare-programs: argument --json: {missing}: no such folder "
                                       f"(see compare-programs --help)\n")
@@ -265,7 +279,7 @@ class CompareStandIns(unittest.TestCase):
         gone = os.path.join(self.folder.name, "gone")
         os.mkdir(gone)
         results = os.path.join(gone, "results.json")
-        done = self.compare(WELL, "--only", "parallel", "--json", results, removes=gone)
+        done = self.compare("--only", "parallel", "--json", results, removes=gone)
         self.assertEqual(done.returncode, 4)
         self.assertIn("| parallel | pi_parallel |", done.stdout, "the table is printed all the same")
         self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
@@ -274,7 +288,7 @@ class CompareStandIns(unittest.TestCase):
 
     def test_a_missing_program(self):
         os.remove(os.path.join(self.build, "bench", "baseline_parallel"))
-        done = self.compare({}, "--only", "parallel")
+        done = self.compare("--only", "parallel")
         self.assertEqual(done.returncode, 4)
         self.assertEqual(done.stderr.splitlines(), [
             f"compare-programs: no program {os.path.join(self.build, 'bench', 'baseline_parallel')}: build "
@@ -309,7 +323,7 @@ class CompareStandIns(unittest.TestCase):
 class Verdicts(unittest.TestCase):
     """The goals judged on fixtures of round-by-round times, where noise can be chosen."""
 
-    compare = load_script("compare-programs")
+    compare = COMPARE
 
     def results(self, program_times):
         programs = [p for p in self.compare.PROGRAMS if p.group == "parallel"]
@@ -329,6 +343,79 @@ class Verdicts(unittest.TestCase):
                 lines, verdicts = self.compare.goal_lines(self.results(times))
                 self.assertEqual(verdicts, [verdict, "met", "met", "met"], lines)
                 self.assertEqual(self.compare.conclusion(verdicts)[0], status)
+
+    # A floor whose rounds differ by up to 2 %, and each program's time in every round as a multiple of it.
+    FLOOR = [1.00, 1.02, 0.98, 1.01, 0.99]
+
+    def scaled(self, factors):
+        return [t * f for t, f in zip(self.FLOOR, factors)]
+
+    def test_the_table_and_the_goal_lines_of_a_group(self):
+        programs = [p for p in self.compare.PROGRAMS if p.group == "serial"]
+        # pi_serial about the floor's speed, up to 3 % either way round by round (its median ratio
+        # above 1, its quartiles across it); the others a steady multiple of the floor.
+        times = {"floor": self.FLOOR, "divider floor": self.scaled([0.4] * 5),
+                 "pi_serial": self.scaled([0.98, 1.01, 1.02, 0.99, 1.03]),
+                 "pi_exact 1 thread": self.scaled([0.5] * 5), "pi_exact runs 1 thread": self.scaled([0.01] * 5),
+                 "textbook": self.scaled([1.5] * 5)}
+        results = [("serial", programs, times)]
+        # The floor: median 1.00 s, quartiles 0.99 and 1.01, a standard deviation of 0.0158 s.
+        self.assertEqual(self.compare.table(results).splitlines(), [
+            "| group | program | median ms | q1-q3 ms | cv | × floor | q1-q3 | vs floor |",
+            "|---|---|---|---|---|---|---|---|",
+            "| serial | floor | 1000 | 990-1010 | 1.6% | 1.000 | - | - |",
+            "| serial | divider floor | 400 | 396-404 | 1.6% | 0.400 | 0.400-0.400 | faster |",
+            "| serial | pi_serial | 1000 | 1000-1020 | 1.9% | 1.010 | 0.990-1.020 | within noise |",
+            "| serial | pi_exact 1 thread | 500 | 495-505 | 1.6% | 0.500 | 0.500-0.500 | faster |",
+            "| serial | pi_exact runs 1 thread | 10 | 10-10 | 1.6% | 0.010 | 0.010-0.010 | faster |",
+            "| serial | textbook | 1500 | 1485-1515 | 1.6% | 1.500 | 1.500-1.500 | slower |"])
+        lines, verdicts = self.compare.goal_lines(results)
+        self.assertEqual(lines, [
+            "pi_serial: 1.010 × floor (q1-q3 0.990-1.020), goal below 1.05: met",
+            "pi_serial: 0.673 × textbook (q1-q3 0.660-0.680), goal below 1: met",
+            "pi_exact 1 thread: 0.495 × pi_serial (q1-q3 0.490-0.505), goal below 0.55: met",
+            "pi_exact 1 thread: 1.250 × divider floor (q1-q3 1.250-1.250), goal below 1.2: NOT met",
+            "pi_exact runs 1 thread: 0.010 × pi_serial (q1-q3 0.010-0.010), goal below 0.02: met",
+            "pi_exact runs 1 thread: 0.020 × pi_exact 1 thread (q1-q3 0.020-0.020)"])
+        self.assertEqual(verdicts, ["met", "met", "met", "NOT met", "met"])
+        self.assertEqual(self.compare.conclusion(verdicts), (1, "1 goal NOT met (exit status 1)"))
+
+    def test_missed_goals(self):
+        programs = [p for p in self.compare.PROGRAMS if p.group == "parallel"]
+        times = {"floor": self.FLOOR, "pi_parallel": self.scaled([2.0] * 5), "pi_exact": self.scaled([0.5] * 5),
+                 "pi_exact runs": self.scaled([0.25] * 5), "textbook": self.scaled([1.5] * 5)}
+        lines, verdicts = self.compare.goal_lines([("parallel", programs, times)])
+        self.assertEqual(lines, [
+            "pi_parallel: 2.000 × floor (q1-q3 2.000-2.000), goal below 1.15: NOT met",
+            "pi_parallel: 1.333 × textbook (q1-q3 1.333-1.333), goal below 1: NOT met",
+            "pi_exact: 0.250 × pi_parallel (q1-q3 0.250-0.250), goal below 0.75: met",
+            "pi_exact runs: 0.125 × pi_parallel (q1-q3 0.125-0.125), goal below 0.08: NOT met"])
+        self.assertEqual(self.compare.conclusion(verdicts), (1, "3 goals NOT met (exit status 1)"))
+        self.assertEqual(self.compare.conclusion(["met", "within noise", "within noise"]),
+                         (3, "no goal missed, 2 within noise: more rounds or a quieter machine may decide them "
+                             "(exit status 3)"))
+        self.assertEqual(self.compare.conclusion([]), (0, "no goal for the groups timed"))
+
+    def test_the_json_holds_the_verdicts(self):
+        programs = [p for p in self.compare.PROGRAMS if p.group == "intervals"]
+        times = {p.name: [0.003] * 5 for p in programs}
+        times.update({"pi_exact terms 10^7": [1.0] * 5, "pi_exact runs 10^7": [0.98, 0.99, 1.0, 1.01, 1.02],
+                      "pi_exact terms 10^8": [1.0] * 5, "pi_exact runs 10^8": [1.02, 1.03, 1.04, 1.03, 1.02],
+                      "pi_exact runs 10^12": [0.006, 0.007, 0.008, 0.007, 0.006]})
+        results = [("intervals", programs, times)]
+        _, verdicts = self.compare.goal_lines(results)
+        status, summary = self.compare.conclusion(verdicts)
+        document = self.compare.json_results(results, 5, status, summary)
+        self.assertEqual((document["exit status"], document["summary"]), (1, "2 goals NOT met (exit status 1)"))
+        self.assertEqual([(g["program"], g["limit"], g["unit"], g["verdict"]) for g in document["goals"]],
+                         [("pi_exact runs 10^7", 1.0, "ratio", "met"), ("pi_exact runs 10^8", 1.0, "ratio", "NOT met"),
+                          ("pi_exact runs 10^12", 5.0, "ms", "NOT met"), ("pi_exact runs 2^52", 5.0, "ms", "met")])
+        # a time goal's spread in milliseconds, as its limit
+        self.assertEqual([round(document["goals"][2]["spread"][key], 9) for key in ("median", "q1", "q3")],
+                         [7.0, 6.0, 7.0])
+        row = document["groups"][0]["programs"][1]
+        self.assertEqual((row["name"], [round(ms, 9) for ms in row["ms"]]),
+                         ("pi_exact runs 10^7", [980, 990, 1000, 1010, 1020]))
 
     def test_ratios_are_taken_round_by_round(self):
         # The machine slows down during the run: the program's ratio to the floor stays 1.1 in every

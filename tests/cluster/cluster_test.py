@@ -21,6 +21,8 @@ import tempfile
 import time
 import unittest
 
+import thread_times  # beside this file
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from program_case import REPORT, FillingOutput  # noqa: E402
 
@@ -242,35 +244,132 @@ class Inputs(ClusterCase):
 
 
 class Waiting(ClusterCase):
-    # Each rank's user and system time, by its rank, on standard error after the rank's own output.
-    CPU_TIME = ("import os, resource, subprocess, sys\n"
-                "status = subprocess.run(sys.argv[1:]).returncode\n"
-                "usage = resource.getrusage(resource.RUSAGE_CHILDREN)\n"
-                "print('rank', os.environ['OMPI_COMM_WORLD_RANK'], 'cpu',\n"
-                "      usage.ru_utime + usage.ru_stime, file=sys.stderr)\n"
-                "sys.exit(status)\n")
+    """Rank 0 sums its share on three threads, rank 1 the same share on one, so rank 0 is well into
+    its share while rank 1 is still early in its own. Rank 1 is then stopped until rank 0 has shown
+    how it waits for it in the gather, judged by how each of its threads used the processor when it
+    had it (thread_times): the same on a busy machine as on an idle one."""
 
-    def test_a_rank_that_finished_waits_without_spinning(self):
-        # Equal shares, rank 0 on three threads and rank 1 on one: rank 0 then waits for rank 1
-        # about two thirds of the run. Both do the same work, so their processor times are equal
-        # unless the waiting burns it too (then rank 0's is about 1.6 times rank 1's).
-        # The teams' idle threads sleep at once (LLVM's runtime would spin them 200 ms after the
-        # team's work), so that what is measured is the rank's wait in MPI.
+    INTERVALS = 8_000_000_000  # a second or so of rank 0's share, seconds of rank 1's
+    WINDOW_S = 0.25
+    WAIT_S = 1.0  # of the wait, judged
+    # A poll asleep runs for tens of microseconds at a time; a thread at work or spinning runs until
+    # the scheduler takes the processor away, a slice of milliseconds, or keeps it.
+    BRIEF_S = 0.001
+    AT_WORK_S = 0.01  # of a window, run without giving the processor up once
+    START_LIMIT_S = 60
+    SHARE_LIMIT_S = 120
+
+    def test_a_rank_that_finished_waits_asleep(self):
+        # The idle threads of rank 0's team sleep at once (LLVM's runtime would spin them 200 ms
+        # after the team's work), so that what is judged is the rank's wait in MPI.
         contexts = []
         for threads in (3, 1):
             contexts += [":", "-np", "1", "-x", f"OMP_NUM_THREADS={threads}",
-                         "-x", "OMP_WAIT_POLICY=passive", sys.executable, "-c", self.CPU_TIME,
-                         self.args.program, "--intervals", "6000000000"]
-        run = subprocess.run([self.args.mpirun, "-q", "--oversubscribe", "--bind-to", "none",
-                              *contexts[1:]], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                             timeout=RUN_LIMIT_S)
-        self.assertEqual(run.returncode, 0, run.stderr)
-        self.assertRegex(run.stdout.decode(), "^" + REPORT + "$")
-        cpu = dict(re.findall(r"^rank (\d) cpu (\S+)$", run.stderr.decode(), re.MULTILINE))
-        self.assertEqual(sorted(cpu), ["0", "1"], run.stderr)
-        ratio = float(cpu["0"]) / float(cpu["1"])
-        print(f"processor time of rank 0 over rank 1: {ratio:.2f} ({cpu})", file=sys.stderr)
-        self.assertLess(ratio, 1.3)
+                         "-x", "OMP_WAIT_POLICY=passive", self.args.program,
+                         "--intervals", str(self.INTERVALS)]
+        job = subprocess.Popen([self.args.mpirun, "-q", "--oversubscribe", "--bind-to", "none",
+                                *contexts[1:]], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        pids = {}
+        try:
+            pids = started_ranks(job, 2, self.START_LIMIT_S)
+            team = self.team_at_work(pids.get(0))
+            waiting = None
+            if team and 1 in pids:
+                # Rank 0 is past every exchange before the sums (rank 1 with it), and far from done.
+                os.kill(pids[1], signal.SIGSTOP)
+                try:
+                    waiting = self.waiting(pids[0], team)
+                finally:
+                    os.kill(pids[1], signal.SIGCONT)
+            out, err = job.communicate(timeout=RUN_LIMIT_S)
+        finally:
+            end_job(job, pids)
+        self.assertEqual(job.returncode, 0, err)
+        self.assertRegex(out.decode(), "^" + REPORT + "$")
+        self.assertTrue(team, "rank 0's team was never seen at work")
+        self.assertIsNotNone(waiting, f"rank 0 did not finish its share in {self.SHARE_LIMIT_S} s")
+        figures = "\n".join(f"  thread {tid}{' (main)' if tid == pids[0] else ''}: {stretch}"
+                            for tid, stretch in sorted(waiting.items()))
+        print(f"rank 0 waiting for rank 1:\n{figures}", file=sys.stderr)
+        self.assertIn(pids[0], waiting)
+        for tid, stretch in waiting.items():
+            self.assertTrue(self.waits_asleep(stretch), f"rank 0 spins while it waits:\n{figures}")
+
+    def polls_asleep(self, stretch):
+        """It had the processor, briefly each time, and gave it up itself."""
+        return (stretch.slices > 0 and stretch.gave_up >= stretch.taken
+                and stretch.ran < self.BRIEF_S * stretch.slices)
+
+    @staticmethod
+    def blocked(stretch):
+        """Asleep all along: never run, and asleep at the end."""
+        return stretch.slices == 0 and stretch.state in "SD"
+
+    def waits_asleep(self, stretch):
+        return self.blocked(stretch) or self.polls_asleep(stretch)
+
+    def windows(self, pid, limit_s):
+        """Each thread's Stretch over one window after another, and the accounts at its end, until
+        limit_s or pid is gone."""
+        deadline = time.monotonic() + limit_s
+        before, at = thread_times.accounts(pid), time.monotonic()
+        while before and time.monotonic() < deadline:
+            time.sleep(self.WINDOW_S)
+            after, now = thread_times.accounts(pid), time.monotonic()
+            yield after, thread_times.stretches(before, after, now - at)
+            before, at = after, now
+
+    def team_at_work(self, pid):
+        """The threads besides the main one that were summing together, once two of them are."""
+        for _, window in self.windows(pid, self.START_LIMIT_S):
+            team = {tid for tid, stretch in window.items()
+                    if tid != pid and stretch.gave_up == 0 and stretch.ran >= self.AT_WORK_S}
+            if len(team) >= 2:
+                return team
+        return set()
+
+    def waiting(self, pid, team):
+        """Each thread's Stretch over WAIT_S of rank 0's wait, rank 1 being stopped, once its team
+        is idle and its main thread polls asleep. The main thread may still finish what it took of
+        the share after the team (at most what a team thread summed); a main thread that goes on
+        running past that spins, and the window it does so in is the one returned. None if the share
+        took longer than SHARE_LIMIT_S."""
+        finished = None  # the main thread's processor time as the team went idle, and the most left
+        for totals, window in self.windows(pid, self.SHARE_LIMIT_S):
+            if pid not in window:
+                return None
+            if finished is None:
+                if all(self.blocked(window[tid]) for tid in team if tid in window):
+                    most = max((totals[tid].ran for tid in team if tid in totals), default=0.0)
+                    finished = totals[pid].ran, most
+            elif self.waits_asleep(window[pid]):
+                before, at = thread_times.accounts(pid), time.monotonic()
+                time.sleep(self.WAIT_S)
+                after = thread_times.accounts(pid)
+                return thread_times.stretches(before, after, time.monotonic() - at)
+            elif totals[pid].ran - finished[0] > finished[1]:
+                return window
+        return None
+
+
+def started_ranks(job, ranks, limit_s):
+    """The pids of the job's ranks by rank, once all have started (fewer if they did not in time)."""
+    pids = {}
+    deadline = time.monotonic() + limit_s
+    while len(pids) < ranks and job.poll() is None and time.monotonic() < deadline:
+        time.sleep(0.1)
+        pids = children_by_rank(job.pid)
+    return pids
+
+
+def end_job(job, pids):
+    """Ends what a failed test left running: the launcher and the ranks it started."""
+    if job.poll() is None:
+        job.kill()
+        job.communicate()
+    for pid in pids.values():
+        if running(pid):
+            os.kill(pid, signal.SIGKILL)
 
 
 def children_by_rank(parent):
@@ -318,10 +417,7 @@ class Fault(ClusterCase):
                                env=self.environment(1))
         pids = {}
         try:
-            deadline = time.monotonic() + self.START_LIMIT_S
-            while len(pids) < ranks and job.poll() is None and time.monotonic() < deadline:
-                time.sleep(0.1)
-                pids = children_by_rank(job.pid)
+            pids = started_ranks(job, ranks, self.START_LIMIT_S)
             self.assertEqual(len(pids), ranks, "the ranks did not start")
             time.sleep(1.0)  # into the sum
             os.kill(pids[victim], signal.SIGKILL)
@@ -335,12 +431,7 @@ class Fault(ClusterCase):
                 time.sleep(0.1)
             left = [rank for rank, pid in pids.items() if running(pid)]
         finally:
-            if job.poll() is None:
-                job.kill()
-                job.communicate()
-            for pid in pids.values():
-                if running(pid):
-                    os.kill(pid, signal.SIGKILL)
+            end_job(job, pids)
         self.assertNotEqual(job.returncode, 0, err.decode())
         self.assertNotRegex(out.decode(), REPORT)
         self.assertEqual(left, [], "ranks left running")

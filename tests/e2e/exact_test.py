@@ -9,10 +9,12 @@ import os
 import pty
 import re
 import select
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 from program_case import REPORT, FillingOutput, ProgramCase, add_runner_options
@@ -33,6 +35,16 @@ def strict_loop(n):
 
 def hex_bits(value):
     return "0x%016X" % struct.unpack(">Q", struct.pack(">d", value))[0]
+
+
+def processor_seconds(pid):
+    """The processor time a process has spent, 0 once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    except (OSError, IndexError, ValueError):
+        return 0.0
 
 
 class Exact(ProgramCase):
@@ -217,6 +229,8 @@ class Exact(ProgramCase):
 
     # A run of a few seconds on one thread: 2^33 terms.
     LONG = ["--intervals", str(2 ** 33)]
+    INTO_THE_SUM_S = 0.3  # of processor time: far more than a start-up, a tenth of the sum here
+    STOPPED_S = 2.5  # beyond the progress line's delay of 2 s
 
     def test_no_progress_line_when_stderr_is_not_a_terminal(self):
         run = self.run_program(self.args.exact, *self.LONG, threads=1)
@@ -231,6 +245,14 @@ class Exact(ProgramCase):
         process = subprocess.Popen([self.args.exact, *self.LONG], stdout=subprocess.PIPE,
                                    stderr=follower, env=env)
         os.close(follower)
+        # The line is drawn once the run has taken two seconds. The run is stopped for longer than
+        # that once it is into its sum, so that most of the sum comes after the delay however fast
+        # the machine sums.
+        while processor_seconds(process.pid) < self.INTO_THE_SUM_S and process.poll() is None:
+            time.sleep(0.01)
+        process.send_signal(signal.SIGSTOP)
+        time.sleep(self.STOPPED_S)
+        process.send_signal(signal.SIGCONT)
         shown = b""
         while True:
             ready, _, _ = select.select([leader], [], [], 600)

@@ -255,28 +255,27 @@ class Sweep(SweepCase):
                 self.assertIn(f"OMP_PLACES=cores OMP_PROC_BIND={bind}", self.record(done.stdout)["OpenMP"])
 
     def test_a_run_over_the_time_limit_stops_the_sweep(self):
-        # The run at two threads hangs, and so do a process it started and one it started in a process
-        # group of its own, as Open MPI's launcher starts every rank.
+        # The first run hangs, so that no run before it has to be done within the limit; and so do a
+        # process it started and one it started in a process group of its own, as Open MPI's launcher
+        # starts every rank.
         hangs = """\
-            if threads == 2:
-                import subprocess
-                child = subprocess.Popen(["sleep", "300"])
-                apart = subprocess.Popen(["sleep", "300"], preexec_fn=os.setpgrp)
-                with open(os.environ["SCALING_TEST_LOG"] + ".pids", "w") as f:
-                    f.write(f"{os.getpid()} {child.pid} {apart.pid}")
-                time.sleep(300)
+            import subprocess, time
+            child = subprocess.Popen(["sleep", "300"])
+            apart = subprocess.Popen(["sleep", "300"], preexec_fn=os.setpgrp)
+            with open(os.environ["SCALING_TEST_LOG"] + ".pids", "w") as f:
+                f.write(f"{os.getpid()} {child.pid} {apart.pid}")
+            time.sleep(300)
             """
-        self.programs(parallel="import time\n" + textwrap.dedent(hangs) + PARALLEL)
+        self.programs(serial=textwrap.dedent(hangs) + SERIAL)
         started = time.monotonic()
         done = self.sweep("--threads", "1,2,4", "--repetitions", "2", "--timeout", "1.5")
         self.assertLess(time.monotonic() - started, 60)
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stdout, "", "no table from a stopped sweep")
         self.assertFalse(os.path.exists(self.out), "no files from a stopped sweep")
-        self.assertIn("scaling: pi_parallel with OMP_NUM_THREADS=2 was still running after 1.5 s and was "
-                      "stopped", done.stderr)
+        self.assertIn("scaling: pi_serial was still running after 1.5 s and was stopped", done.stderr)
         self.assertIn("--timeout", done.stderr)
-        self.assertEqual(self.runs(), ["pi_serial 0", "pi_parallel 1", "pi_parallel 2"], "no run after it")
+        self.assertEqual(self.runs(), ["pi_serial 0"], "no run after it")
         with open(self.log + ".pids") as file:
             for pid in map(int, file.read().split()):
                 with self.subTest(pid=pid):

@@ -1,9 +1,11 @@
 """tools/test, tools/install-deps and tools/hosts as a user first types them: --help prints the usage
 on standard output, with what the script offers and its exit statuses, --version the project's
-version, and a wrong option one line and status 2, each doing nothing else. Copies of the scripts run
-in a folder of their own, beside the project's CMakeLists.txt, with every command they would start
-next (cmake, ctest, cpack, apt-get, dpkg-query, sudo, nproc, wineserver, ip, mktemp, setsid) replaced
-by a stand-in that records its start."""
+version, and a wrong option one line and status 2, each doing nothing else; and a whole run of
+tools/test whose suites fail tests, which names the command that re-runs each of them. Copies of the
+scripts run in a folder of their own, beside the project's CMakeLists.txt, with every command they
+would start next (cmake, ctest, cpack, apt-get, dpkg-query, sudo, nproc, wineserver, ip, mktemp,
+setsid) replaced by a stand-in that records its start, or, for the whole run, by one that plays its
+part."""
 
 import os
 import re
@@ -32,7 +34,9 @@ def project_version():
         return re.search(r"^project\(pibench VERSION (\S+)", file.read(), re.M).group(1)
 
 
-class Scripts(unittest.TestCase):
+class ScriptCase(unittest.TestCase):
+    """Copies of the scripts in a folder of their own, the commands they start replaced."""
+
     def setUp(self):
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
@@ -61,6 +65,9 @@ class Scripts(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.tree)), ["CMakeLists.txt", "bin", "tools"],
                          "the script made files")
 
+
+
+class Scripts(ScriptCase):
     def test_help_prints_the_usage(self):
         for script in SCRIPTS:
             for option in ("--help", "-h"):
@@ -91,6 +98,80 @@ class Scripts(unittest.TestCase):
                 self.assertEqual(done.stdout, "")
                 self.assertEqual(done.stderr, f"{script}: --bogus: unknown option (see {SCRIPTS[script]} --help)\n")
                 self.assert_nothing_else()
+
+
+# CTest's closing lines for a suite whose tests all passed, and for one with failures: a test whose name
+# has a pattern's special characters, one over its time limit, and one skipped, which is no failure.
+PASSED_LOG = """\
+100% tests passed, 0 tests failed out of 3
+
+Total Test time (real) =   1.00 sec
+"""
+FAILED_LOG = """\
+97% tests passed, 2 tests failed out of 70
+
+Label Time Summary:
+tools    =  10.00 sec*proc (5 tests)
+
+Total Test time (real) =  60.00 sec
+
+The following tests did not run:
+\t 12 - hosts_launch (Skipped)
+
+The following tests FAILED:
+\t 31 - Sums/PathSums.Recorded/avx2+fma (Failed)
+\t190 - cluster_waiting (Timeout)
+Errors while running CTest
+"""
+WINDOWS_LOG = """\
+99% tests passed, 1 test failed out of 120
+
+The following tests FAILED:
+\t  7 - windows_programs (Failed)
+Errors while running CTest
+"""
+
+
+class Runs(ScriptCase):
+    """A whole run of tools/test whose build steps all succeed, and whose CTest fails tests in the
+    native and windows suites: after the end of each failed suite's log it prints, for each failed
+    test, the command that re-runs just it."""
+
+    def stand_in(self, path, body):
+        with open(path, "w") as file:
+            file.write(f"#!/bin/sh\n{body}\n")
+        os.chmod(path, 0o755)
+
+    def test_each_failed_test_has_the_command_that_reruns_it(self):
+        stand_ins, logs = os.path.join(self.tree, "bin"), os.path.join(self.tree, "ctest-logs")
+        self.stand_in(os.path.join(self.tree, "tools", "install-deps"), "exit 0")
+        self.stand_in(os.path.join(self.tree, "tools", "wine-session"), 'exec "$@"')
+        for command in ("cmake", "cpack"):
+            self.stand_in(os.path.join(stand_ins, command), "exit 0")
+        self.stand_in(os.path.join(stand_ins, "nproc"), "echo 2")
+        # CTest prints its preset's closing lines, and fails where they list a failed test.
+        os.makedirs(logs)
+        for preset, log in (("native", FAILED_LOG), ("native-clang", PASSED_LOG), ("native-asan", PASSED_LOG),
+                            ("windows", WINDOWS_LOG)):
+            with open(os.path.join(logs, preset), "w") as file:
+                file.write(log)
+        self.stand_in(os.path.join(stand_ins, "ctest"),
+                      f'[ "$1 $3 $4" = "--preset -j 2" ] || exit 99\ncat "{logs}/$2"\n'
+                      f'! grep -q "^The following tests FAILED:$" "{logs}/$2" || exit 8')
+        done = self.run_script("tools/test")
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        # Each "== TITLE:" line, and the lines under it up to an empty one.
+        blocks = {block.split(":\n", 1)[0]: block.split(":\n", 1)[1].split("\n\n")[0].splitlines()
+                  for block in done.stdout.split("\n== ")[1:]}
+        self.assertEqual(sorted(blocks), ["each failed test of native, alone", "each failed test of windows, alone",
+                                          "native failed; the end of build/test-logs/native.log",
+                                          "windows failed; the end of build/test-logs/windows.log"], done.stdout)
+        self.assertEqual(blocks["each failed test of native, alone"], [
+            "  ctest --preset native -R '^Sums/PathSums\\.Recorded/avx2\\+fma$' --output-on-failure",
+            "  ctest --preset native -R '^cluster_waiting$' --output-on-failure"])
+        self.assertEqual(blocks["each failed test of windows, alone"], [
+            "  bash tools/wine-session ctest --preset windows -R '^windows_programs$' --output-on-failure"])
+        self.assertEqual(done.stdout.splitlines()[-1], "tests: 193 passed, 3 failed")
 
 
 if __name__ == "__main__":
