@@ -3,8 +3,10 @@
 threads each (oversubscribed, so that it runs on 2 cores too) and as a single process without a
 launcher. Every layout must print pi_serial's bits; bad options must end the process, and every rank
 under the launcher, with status 2 and one message; help and version are printed once; output that
-cannot be written, from the start or half way, is status 1; a rank that has finished its share must
-wait without spending the processor; a rank killed during a long run must end the whole job.
+cannot be written, from the start or half way, is status 1, and a file is replaced only by a whole
+report; a rank that has finished its share, or waits for rank 0 to open its output, must wait
+without spending the processor; a rank killed during a long run must end the whole job (and a lost
+rank 0 leaves the previous report), and Ctrl-C clears a progress line.
 
 The environment must keep the runs on this machine and, as root, let mpirun run (CTest sets both):
 see tests/cluster/CMakeLists.txt. Every run sets OMP_NUM_THREADS and has a time limit.
@@ -22,7 +24,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from program_case import REPORT, FillingOutput  # noqa: E402
+from program_case import PROGRESS, REPORT, FillingOutput, interrupted_on_a_terminal  # noqa: E402
 
 BILLION_SUM = "0x41E7681CC9B2E10A"
 RANK_LINE = re.compile(r"rank (\d+): host (\S+), threads (\d+), "
@@ -147,6 +149,8 @@ class Inputs(ClusterCase):
         ("unknown option", ["--fast"]),
         ("unknown method", ["--method", "fast"]),
         ("empty output", ["--output", ""]),
+        ("value given to a flag", ["--details=no"]),
+        ("words after the end of options", ["--", "--intervals", "1000"]),
     ]
 
     # Rank 0 parses and broadcasts its verdict (encode_verdict and decode_verdict are unit-tested for
@@ -189,6 +193,17 @@ class Inputs(ClusterCase):
         self.assertEqual((run.returncode, run.stderr), (0, b""))
         self.assertEqual(run.stdout.decode(), f"pi_cluster (pibench) {self.args.version}\n")
 
+    def test_help_wins_over_a_wrong_word_and_the_end_of_options_is_no_word(self):
+        help_text = self.launch(None, 1, "--help").stdout
+        self.assertIn(b"Usage: pi_cluster", help_text)
+        for args in (["--intervals", "0", "--help"], ["--details=no", "-h"]):
+            with self.subTest(args=args):
+                run = self.launch(None, 1, *args)
+                self.assertEqual((run.returncode, run.stdout, run.stderr), (0, help_text, b""))
+        run = self.launch(None, 1, "--intervals", "1000", "--")
+        self.assertEqual((run.returncode, run.stderr), (0, b""))
+        self.assertRegex(run.stdout.decode(), "^" + REPORT + "\n$")
+
     def failed_write(self, run, what):
         self.assertEqual(run.returncode, 1)
         self.assertEqual(run.stderr.decode(),
@@ -198,10 +213,14 @@ class Inputs(ClusterCase):
         plain = self.launch(3, 1, "--intervals", "100000", "--details")
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "report.txt")
+            with open(path, "w") as older:
+                older.write("a longer report of an earlier run\n" * 100)
             run = self.launch(3, 1, "--intervals", "100000", "--details", "--output", path)
             with open(path, "rb") as written:
                 text = written.read()
+            left = os.listdir(folder)
         self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
+        self.assertEqual(left, ["report.txt"], "the temporary stays behind")
         untimed = [re.sub(rb" in \d+ msec|, \d+ ms$", b"", out, flags=re.MULTILINE)
                    for out in (text, plain.stdout)]
         self.assertEqual(untimed[0], untimed[1])
@@ -272,6 +291,67 @@ class Waiting(ClusterCase):
         print(f"processor time of rank 0 over rank 1: {ratio:.2f} ({cpu})", file=sys.stderr)
         self.assertLess(ratio, 1.3)
 
+    # The window in which a rank waits for rank 0's open, and the share of a processor it may
+    # take meanwhile: about 4 % when it polls asleep, 80 % and more when it spins in MPI.
+    OPEN_WAIT_S = 2.0
+    MOST_SHARE = 0.25
+
+    def test_ranks_wait_asleep_while_rank_0_opens_its_output(self):
+        # A FIFO without a reader: rank 0's open blocks until the test opens the other end. Each
+        # rank's processor time is read from its own /proc entry while rank 0 is in the open.
+        with tempfile.TemporaryDirectory() as folder:
+            fifo = os.path.join(folder, "report")
+            os.mkfifo(fifo)
+            job = subprocess.Popen(self.command(3, "--intervals", "1000", "--output", fifo),
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   env=self.environment(1))
+            shares = {}
+            try:
+                deadline = time.monotonic() + RUN_LIMIT_S
+                pids = {}
+                while (len(pids) < 3 or not in_open(pids[0])) and job.poll() is None:
+                    self.assertLess(time.monotonic(), deadline, "rank 0 never opened the FIFO")
+                    time.sleep(0.05)
+                    pids = children_by_rank(job.pid)
+                self.assertIsNone(job.poll(), "the job ended before rank 0's open")
+                # The others reach their wait a moment after rank 0 reaches its open.
+                time.sleep(0.5)
+                start = {rank: processor_seconds(pid) for rank, pid in pids.items()}
+                started = time.monotonic()
+                time.sleep(self.OPEN_WAIT_S)
+                end = {rank: processor_seconds(pid) for rank, pid in pids.items()}
+                waited = time.monotonic() - started
+                self.assertTrue(in_open(pids[0]), "rank 0 left its open on its own")
+                shares = {rank: (end[rank] - start[rank]) / waited for rank in (1, 2)}
+                with open(fifo, "rb") as reader:
+                    report = reader.read()
+                out, err = job.communicate(timeout=RUN_LIMIT_S)
+            finally:
+                if job.poll() is None:
+                    job.kill()
+                    job.communicate()
+        print(f"share of a processor while rank 0 opens: {shares}", file=sys.stderr)
+        self.assertEqual((job.returncode, out, err), (0, b"", b""))
+        self.assertRegex(report.decode(), "^" + REPORT + "\n$")
+        for rank, share in shares.items():
+            self.assertLess(share, self.MOST_SHARE, f"rank {rank} spun while rank 0 opened")
+
+
+def processor_seconds(pid):
+    """The user and system time of all the process's threads so far."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def in_open(pid):
+    """Whether the process's main thread is blocked in open (x86-64's open and openat)."""
+    try:
+        with open(f"/proc/{pid}/syscall") as syscall:
+            return syscall.read().split()[0] in ("2", "257")
+    except (OSError, IndexError):
+        return False
+
 
 def children_by_rank(parent):
     """The pids of the parent's children, by the MPI rank in their environment."""
@@ -312,17 +392,44 @@ class Fault(ClusterCase):
             with self.subTest(ranks=ranks, killed=victim):
                 self.kill_one_rank(ranks, victim)
 
-    def kill_one_rank(self, ranks, victim):
-        job = subprocess.Popen(self.command(ranks, "--intervals", str(LONG_RUN)),
+    def test_a_lost_rank_0_leaves_the_previous_report(self):
+        # Once rank 0 has its temporary beside the file (or has touched the file), it is killed:
+        # the job ends, and the file keeps the report of the run before.
+        earlier = b"an earlier report\n"
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "report.txt")
+            with open(path, "wb") as older:
+                older.write(earlier)
+            self.kill_one_rank(2, 0, "--output", path,
+                               started=lambda: (len(os.listdir(folder)) == 2 or
+                                                os.path.getsize(path) != len(earlier)))
+            with open(path, "rb") as kept:
+                self.assertEqual(kept.read(), earlier)
+
+    def test_a_progress_line_is_cleared_on_ctrl_c(self):
+        # A single process, whose standard error is the terminal.
+        shown, returncode = interrupted_on_a_terminal(
+            [self.args.program, "--intervals", str(LONG_RUN)], self.environment(1),
+            limit_s=RUN_LIMIT_S)
+        self.assertEqual(returncode, -signal.SIGINT)
+        text = shown.decode()
+        self.assertRegex(text, PROGRESS)
+        self.assertRegex(text, r"\r +\r$")
+
+    def kill_one_rank(self, ranks, victim, *options, started=lambda: True):
+        """Kills one rank of a long run once every rank is there and started() holds."""
+        job = subprocess.Popen(self.command(ranks, "--intervals", str(LONG_RUN), *options),
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                env=self.environment(1))
         pids = {}
         try:
             deadline = time.monotonic() + self.START_LIMIT_S
-            while len(pids) < ranks and job.poll() is None and time.monotonic() < deadline:
+            while ((len(pids) < ranks or not started()) and job.poll() is None and
+                   time.monotonic() < deadline):
                 time.sleep(0.1)
                 pids = children_by_rank(job.pid)
             self.assertEqual(len(pids), ranks, "the ranks did not start")
+            self.assertTrue(started(), "the run did not start")
             time.sleep(1.0)  # into the sum
             os.kill(pids[victim], signal.SIGKILL)
             try:
