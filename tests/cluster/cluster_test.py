@@ -261,44 +261,60 @@ class Inputs(ClusterCase):
 
 
 class Waiting(ClusterCase):
-    # Each rank's user and system time, by its rank, on standard error after the rank's own output.
-    CPU_TIME = ("import os, resource, subprocess, sys\n"
-                "status = subprocess.run(sys.argv[1:]).returncode\n"
-                "usage = resource.getrusage(resource.RUSAGE_CHILDREN)\n"
-                "print('rank', os.environ['OMPI_COMM_WORLD_RANK'], 'cpu',\n"
-                "      usage.ru_utime + usage.ru_stime, file=sys.stderr)\n"
-                "sys.exit(status)\n")
+    # A window of waiting, and the share of a processor a waiting rank may take in it: about 4 %
+    # when it polls asleep, 80 % and more when it spins in MPI. Each rank's processor time is read
+    # from its own /proc entry, never from lines the ranks share.
+    WINDOW_S = 2.0
+    MOST_SHARE = 0.25
+
+    def share_over_window(self, pid):
+        """The share of a processor the process took over one window of wall time."""
+        before, started = processor_seconds(pid), time.monotonic()
+        time.sleep(self.WINDOW_S)
+        return (processor_seconds(pid) - before) / (time.monotonic() - started)
 
     def test_a_rank_that_finished_waits_without_spinning(self):
-        # Equal shares, rank 0 on three threads and rank 1 on one: rank 0 then waits for rank 1
-        # about two thirds of the run. Both do the same work, so their processor times are equal
-        # unless the waiting burns it too (then rank 0's is about 1.6 times rank 1's).
-        # The teams' idle threads sleep at once (LLVM's runtime would spin them 200 ms after the
-        # team's work), so that what is measured is the rank's wait in MPI.
+        # Rank 1 is stopped in the middle of its share (of tens of seconds on its one thread), so
+        # that rank 0, once its own is done on three threads, waits for it at the gather for as
+        # long as the test likes. Rank 0 is watched a window at a time until one shows it waiting:
+        # asleep, that comes a few seconds after its share; spinning, never. The teams' idle
+        # threads sleep at once (LLVM's runtime would spin them 200 ms after the team's work), so
+        # that what is measured is the rank's wait in MPI.
         contexts = []
         for threads in (3, 1):
             contexts += [":", "-np", "1", "-x", f"OMP_NUM_THREADS={threads}",
-                         "-x", "OMP_WAIT_POLICY=passive", sys.executable, "-c", self.CPU_TIME,
-                         self.args.program, "--intervals", "6000000000"]
-        run = subprocess.run([self.args.mpirun, "-q", "--oversubscribe", "--bind-to", "none",
-                              *contexts[1:]], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                             timeout=RUN_LIMIT_S)
-        self.assertEqual(run.returncode, 0, run.stderr)
-        self.assertRegex(run.stdout.decode(), "^" + REPORT + "$")
-        cpu = dict(re.findall(r"^rank (\d) cpu (\S+)$", run.stderr.decode(), re.MULTILINE))
-        self.assertEqual(sorted(cpu), ["0", "1"], run.stderr)
-        ratio = float(cpu["0"]) / float(cpu["1"])
-        print(f"processor time of rank 0 over rank 1: {ratio:.2f} ({cpu})", file=sys.stderr)
-        self.assertLess(ratio, 1.3)
-
-    # The window in which a rank waits for rank 0's open, and the share of a processor it may
-    # take meanwhile: about 4 % when it polls asleep, 80 % and more when it spins in MPI.
-    OPEN_WAIT_S = 2.0
-    MOST_SHARE = 0.25
+                         "-x", "OMP_WAIT_POLICY=passive", self.args.program,
+                         "--intervals", str(LONG_RUN)]
+        job = subprocess.Popen([self.args.mpirun, "-q", "--oversubscribe", "--bind-to", "none",
+                                *contexts[1:]], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        pids = {}
+        shares = []
+        try:
+            deadline = time.monotonic() + RUN_LIMIT_S
+            # Into its share: several times the processor time the start-up takes.
+            while (len(pids) < 2 or processor_seconds(pids[1]) < 1.0) and job.poll() is None:
+                self.assertLess(time.monotonic(), deadline, "the ranks did not start")
+                time.sleep(0.1)
+                pids = children_by_rank(job.pid)
+            self.assertIsNone(job.poll(), "the job ended before rank 1 was stopped")
+            os.kill(pids[1], signal.SIGSTOP)
+            while not shares or shares[-1] >= self.MOST_SHARE:
+                self.assertLess(time.monotonic(), deadline,
+                                f"rank 0 never waited asleep: shares of a processor {shares}")
+                shares.append(self.share_over_window(pids[0]))
+            os.kill(pids[1], signal.SIGCONT)
+            out, err = job.communicate(timeout=RUN_LIMIT_S)
+        finally:
+            if job.poll() is None:
+                job.kill()
+                job.communicate()
+            end_ranks(pids)
+        print(f"rank 0's share of a processor, window by window: {shares}", file=sys.stderr)
+        self.assertEqual((job.returncode, err), (0, b""))
+        self.assertRegex(out.decode(), "^" + REPORT + "\n$")
 
     def test_ranks_wait_asleep_while_rank_0_opens_its_output(self):
-        # A FIFO without a reader: rank 0's open blocks until the test opens the other end. Each
-        # rank's processor time is read from its own /proc entry while rank 0 is in the open.
+        # A FIFO without a reader: rank 0's open blocks until the test opens the other end.
         with tempfile.TemporaryDirectory() as folder:
             fifo = os.path.join(folder, "report")
             os.mkfifo(fifo)
@@ -306,9 +322,9 @@ class Waiting(ClusterCase):
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                    env=self.environment(1))
             shares = {}
+            pids = {}
             try:
                 deadline = time.monotonic() + RUN_LIMIT_S
-                pids = {}
                 while (len(pids) < 3 or not in_open(pids[0])) and job.poll() is None:
                     self.assertLess(time.monotonic(), deadline, "rank 0 never opened the FIFO")
                     time.sleep(0.05)
@@ -318,7 +334,7 @@ class Waiting(ClusterCase):
                 time.sleep(0.5)
                 start = {rank: processor_seconds(pid) for rank, pid in pids.items()}
                 started = time.monotonic()
-                time.sleep(self.OPEN_WAIT_S)
+                time.sleep(self.WINDOW_S)
                 end = {rank: processor_seconds(pid) for rank, pid in pids.items()}
                 waited = time.monotonic() - started
                 self.assertTrue(in_open(pids[0]), "rank 0 left its open on its own")
@@ -330,6 +346,7 @@ class Waiting(ClusterCase):
                 if job.poll() is None:
                     job.kill()
                     job.communicate()
+                end_ranks(pids)
         print(f"share of a processor while rank 0 opens: {shares}", file=sys.stderr)
         self.assertEqual((job.returncode, out, err), (0, b"", b""))
         self.assertRegex(report.decode(), "^" + REPORT + "\n$")
@@ -372,6 +389,13 @@ def children_by_rank(parent):
             if variable.startswith(b"OMPI_COMM_WORLD_RANK="):
                 ranks[int(variable.split(b"=", 1)[1])] = int(entry)
     return ranks
+
+
+def end_ranks(pids):
+    """Kills what is left of the ranks of a job whose launcher is gone (a stopped rank too)."""
+    for pid in pids.values():
+        if running(pid):
+            os.kill(pid, signal.SIGKILL)
 
 
 def running(pid):
