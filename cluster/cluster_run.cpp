@@ -14,6 +14,7 @@
 #include "cluster/gather.h"
 #include "cluster/gather_results.h"
 #include "cluster/share.h"
+#include "cluster/sleeping_wait.h"
 #include "cluster/verdict.h"
 #include "exact/exact_sum.h"
 #include "exact/options.h"
@@ -209,10 +210,14 @@ int agree_and_run(const place& here, int thread_level, const std::vector<std::st
     case parsed_options::outcome::run:
       break;
   }
-  // Only rank 0 writes; every rank hears whether it could open the file, before any work.
+  // Only rank 0 writes; every rank hears whether it could open the file, before any work. The
+  // open may block (a FIFO without a reader, a hung mount) for as long as it likes: the others
+  // wait for its word asleep.
   report_target target(program, here.is_root() ? parsed.options.output : std::string());
   int opened = target.ok() ? 1 : 0;
-  MPI_Bcast(&opened, 1, MPI_INT, root, here.comm);
+  MPI_Request heard = MPI_REQUEST_NULL;
+  MPI_Ibcast(&opened, 1, MPI_INT, root, here.comm, &heard);
+  wait_sleeping(heard);
   if (opened == 0) return 1;
   return run(here, parsed.options, target);
 }

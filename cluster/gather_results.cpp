@@ -1,27 +1,12 @@
 #include "cluster/gather_results.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <thread>
+
+#include "cluster/sleeping_wait.h"
 
 namespace pibench {
 namespace {
-
-// Until the request completes, polls with a pause that doubles up to a millisecond: a waiting rank
-// costs next to nothing, where MPI_Wait would poll at full speed (Open MPI's progress loop spins,
-// and yielding the core gives it up only to threads that want it at that very moment).
-void wait_sleeping(MPI_Request& request) {
-  constexpr auto first_pause = std::chrono::microseconds(20);
-  constexpr auto longest_pause = std::chrono::microseconds(1000);
-  int done = 0;
-  MPI_Test(&request, &done, MPI_STATUS_IGNORE);
-  for (auto pause = first_pause; !done; pause = std::min(pause * 2, longest_pause)) {
-    std::this_thread::sleep_for(pause);
-    MPI_Test(&request, &done, MPI_STATUS_IGNORE);
-  }
-}
 
 // The sum and the tie flag at their places in piece_result, and its whole size as the extent, so
 // that an array of results is an array of this type.

@@ -1,6 +1,8 @@
 #include "exact/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstddef>
 
 #include "exact/strict_sum.h"
 
@@ -22,14 +24,56 @@ std::string intervals_problem(const std::string& text) {
   return "must be a whole number " + intervals_range + ", not '" + text + "'";
 }
 
-// The arguments no option took, in the order given: an unknown option is named on its own, other
-// words together.
-std::string leftover_problem(const std::vector<std::string>& leftovers) {
+// The command line read as getopt reads one, before the parser sees it: the word after an option
+// that takes a value is that value, whatever it looks like, and "--" ends the options, so that
+// the words after it are never options (and, as the programs take no other words, not expected).
+// Help and the version win over any other word, as a user asking for them expects.
+struct scanned_words {
+  std::vector<std::string> options;  // the words before "--"
+  std::vector<std::string> after_end;
+  bool help = false;
+  bool version = false;
+  std::string flag_value;  // the first flag given a value (--details=no): its problem
+};
+
+scanned_words scan_words(const std::vector<std::string>& args,
+                         const std::vector<std::string>& valued) {
+  // A flag given a value would be read as true or false by the parser: refused instead.
+  static const std::string flags[] = {"--details", "--help", "--version"};
+  scanned_words words;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const std::string& arg = args[k];
+    if (arg == "--") {
+      words.after_end.assign(args.begin() + static_cast<std::ptrdiff_t>(k) + 1, args.end());
+      break;
+    }
+    words.options.push_back(arg);
+    if (std::find(valued.begin(), valued.end(), arg) != valued.end()) {
+      if (k + 1 < args.size()) words.options.push_back(args[++k]);
+      continue;
+    }
+    words.help = words.help || arg == "-h" || arg == "--help";
+    words.version = words.version || arg == "--version";
+    for (const std::string& flag : flags) {
+      if (words.flag_value.empty() && arg.rfind(flag + "=", 0) == 0) {
+        words.flag_value = flag + ": takes no value, not '" + arg.substr(flag.size() + 1) + "'";
+      }
+    }
+  }
+  return words;
+}
+
+// The words no option took, in the order given: an unknown option is named on its own, other
+// words together (those after "--" are words, whatever they look like).
+std::string leftover_problem(const std::vector<std::string>& leftovers,
+                             const std::vector<std::string>& after_end) {
   for (const std::string& arg : leftovers) {
     if (arg.size() > 1 && arg[0] == '-') return arg + ": unknown option";
   }
   std::string words;
-  for (const std::string& arg : leftovers) words += (words.empty() ? "" : " ") + arg;
+  for (const auto* list : {&leftovers, &after_end}) {
+    for (const std::string& arg : *list) words += (words.empty() ? "" : " ") + arg;
+  }
   return "not expected: " + words;
 }
 
@@ -92,8 +136,8 @@ parsed_options parse_options(const program_text& program, const std::vector<std:
           ->type_name("terms|runs")
           ->check(CLI::Validator(method_problem, "", "method")),
       app.add_option("--output", parsed.options.output,
-                     "write the report line and the details to FILE (created or emptied before "
-                     "the run) instead of standard output")
+                     "write the report line and the details to FILE instead of standard output; "
+                     "a file is replaced only once the report is whole")
           ->type_name("FILE")
           ->check(CLI::Validator(
               [](const std::string& path) { return path.empty() ? "must name a file" : ""; }, "",
@@ -103,13 +147,29 @@ parsed_options parse_options(const program_text& program, const std::vector<std:
   app.add_flag("--details", parsed.options.details,
                "after the report line, print the run's details as 'name: value' lines");
 
+  std::vector<std::string> valued_names;
+  for (const CLI::Option* option : valued) valued_names.push_back(option->get_name());
+  const scanned_words words = scan_words(args, valued_names);
+  if (words.version) {
+    parsed.what = parsed_options::outcome::version;
+    parsed.text = app.version() + "\n";
+    return parsed;
+  }
+  if (words.help) {
+    parsed.what = parsed_options::outcome::help;
+    parsed.text = app.help();
+    return parsed;
+  }
   // CLI11 reads a vector of arguments last first.
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
-  std::string problem;
+  std::vector<std::string> reversed(words.options.rbegin(), words.options.rend());
+  std::string problem = words.flag_value;
   try {
-    app.parse(reversed);
-    if (const std::vector<std::string> leftovers = app.remaining(); !leftovers.empty()) {
-      problem = leftover_problem(leftovers);
+    if (problem.empty()) {
+      app.parse(reversed);
+      const std::vector<std::string> leftovers = app.remaining();
+      if (!leftovers.empty() || !words.after_end.empty()) {
+        problem = leftover_problem(leftovers, words.after_end);
+      }
     }
     for (const CLI::Option* option : valued) {
       if (problem.empty() && option->count() > 1) {

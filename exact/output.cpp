@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "exact/interruption.h"
+#include "exact/report_file.h"
 #include "kernel/report.h"
 #include "platform/win32.h"
 
@@ -20,7 +22,14 @@ int write_lines(const std::string& program, const std::string& what, const std::
 report_target::report_target(const char* program, const std::string& path)
     : program_(program), path_(path) {
   if (path_.empty()) return;
-  file_ = std::fopen(path_.c_str(), "w");
+  const report_place place = report_place_of(path_);
+  if (place.replace) {
+    file_name_ = place.file;
+    file_ = create_temporary(file_name_, temporary_);
+    if (file_ == nullptr) temporary_.clear();
+  } else {
+    file_ = std::fopen(path_.c_str(), place.append ? "a" : "w");
+  }
   if (file_ == nullptr) {
     std::fprintf(stderr, "%s: %s cannot be written: %s\n", program_, path_.c_str(),
                  std::strerror(errno));
@@ -29,6 +38,14 @@ report_target::report_target(const char* program, const std::string& path)
 
 report_target::~report_target() {
   if (file_ != nullptr) std::fclose(file_);
+  discard_temporary();
+}
+
+void report_target::discard_temporary() {
+  if (temporary_.empty()) return;
+  std::remove(temporary_.c_str());
+  on_interrupt_remove({});
+  temporary_.clear();
 }
 
 int report_target::write(double pi, std::uint32_t elapsed_ms, const std::string& details) {
@@ -45,9 +62,18 @@ int report_target::write(double pi, std::uint32_t elapsed_ms, const std::string&
   written = std::fclose(file_) == 0 && written;
   file_ = nullptr;
   if (error == 0) error = errno;
-  if (written) return 0;
+  std::string problem = written ? "" : error != 0 ? std::strerror(error) : "write error";
+  if (written && !temporary_.empty()) {
+    problem = replace_file(temporary_, file_name_);
+    if (problem.empty()) {
+      on_interrupt_remove({});
+      temporary_.clear();
+    }
+  }
+  discard_temporary();
+  if (problem.empty()) return 0;
   std::fprintf(stderr, "%s: the report could not be written to %s: %s\n", program_, path_.c_str(),
-               error != 0 ? std::strerror(error) : "write error");
+               problem.c_str());
   return 1;
 }
 

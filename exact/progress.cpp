@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "exact/interruption.h"
 #include "kernel/report.h"
 #include "platform/win32.h"
 
@@ -32,9 +33,11 @@ void progress_meter::update(std::int64_t done, std::int64_t total) {
   // Spaces over what a longer line before left; no terminal control sequences, which not every
   // console understands.
   const std::size_t pad = width_ > line.size() ? width_ - line.size() : 0;
+  width_ = line.size() > width_ ? line.size() : width_;
+  // Before the line is drawn, so that an interruption while it is written blanks all of it.
+  on_interrupt_clear_line(width_);
   std::fprintf(stderr, "\r%s%*s", line.c_str(), static_cast<int>(pad), "");
   std::fflush(stderr);
-  width_ = line.size() > width_ ? line.size() : width_;
   drawn_ = true;
   drawn_at_ = now;
 }
@@ -43,6 +46,7 @@ void progress_meter::finish() {
   if (!drawn_) return;
   std::fprintf(stderr, "\r%*s\r", static_cast<int>(width_), "");
   std::fflush(stderr);
+  on_interrupt_clear_line(0);
   drawn_ = false;
 }
 

@@ -1,6 +1,7 @@
 // The progress line of a long run: shown on standard error only when that is a terminal and only
-// once the run has taken a couple of seconds, rewritten in place, and cleared at the end, so that
-// a short run or a redirected stream sees nothing of it.
+// once the run has taken a couple of seconds, rewritten in place, and cleared at the end or when
+// the run is interrupted (exact/interruption.h), so that a short run or a redirected stream sees
+// nothing of it and a terminal is left clean.
 #pragma once
 
 #include <cstddef>

@@ -3,8 +3,10 @@
 threads each (oversubscribed, so that it runs on 2 cores too) and as a single process without a
 launcher. Every layout must print pi_serial's bits; bad options must end the process, and every rank
 under the launcher, with status 2 and one message; help and version are printed once; output that
-cannot be written, from the start or half way, is status 1; a rank that has finished its share must
-wait without spending the processor; a rank killed during a long run must end the whole job.
+cannot be written, from the start or half way, is status 1, and a file is replaced only by a whole
+report; a rank that has finished its share, or waits for rank 0 to open its output, must wait
+without spending the processor; a rank killed during a long run must end the whole job (and a lost
+rank 0 leaves the previous report), and Ctrl-C clears a progress line.
 
 The environment must keep the runs on this machine and, as root, let mpirun run (CTest sets both):
 see tests/cluster/CMakeLists.txt. Every run sets OMP_NUM_THREADS and has a time limit.
@@ -24,7 +26,7 @@ import unittest
 import thread_times  # beside this file
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from program_case import REPORT, FillingOutput  # noqa: E402
+from program_case import PROGRESS, REPORT, FillingOutput, interrupted_on_a_terminal  # noqa: E402
 
 BILLION_SUM = "0x41E7681CC9B2E10A"
 RANK_LINE = re.compile(r"rank (\d+): host (\S+), threads (\d+), "
@@ -149,6 +151,8 @@ class Inputs(ClusterCase):
         ("unknown option", ["--fast"]),
         ("unknown method", ["--method", "fast"]),
         ("empty output", ["--output", ""]),
+        ("value given to a flag", ["--details=no"]),
+        ("words after the end of options", ["--", "--intervals", "1000"]),
     ]
 
     # Rank 0 parses and broadcasts its verdict (encode_verdict and decode_verdict are unit-tested for
@@ -191,6 +195,17 @@ class Inputs(ClusterCase):
         self.assertEqual((run.returncode, run.stderr), (0, b""))
         self.assertEqual(run.stdout.decode(), f"pi_cluster (pibench) {self.args.version}\n")
 
+    def test_help_wins_over_a_wrong_word_and_the_end_of_options_is_no_word(self):
+        help_text = self.launch(None, 1, "--help").stdout
+        self.assertIn(b"Usage: pi_cluster", help_text)
+        for args in (["--intervals", "0", "--help"], ["--details=no", "-h"]):
+            with self.subTest(args=args):
+                run = self.launch(None, 1, *args)
+                self.assertEqual((run.returncode, run.stdout, run.stderr), (0, help_text, b""))
+        run = self.launch(None, 1, "--intervals", "1000", "--")
+        self.assertEqual((run.returncode, run.stderr), (0, b""))
+        self.assertRegex(run.stdout.decode(), "^" + REPORT + "\n$")
+
     def failed_write(self, run, what):
         self.assertEqual(run.returncode, 1)
         self.assertEqual(run.stderr.decode(),
@@ -200,10 +215,14 @@ class Inputs(ClusterCase):
         plain = self.launch(3, 1, "--intervals", "100000", "--details")
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "report.txt")
+            with open(path, "w") as older:
+                older.write("a longer report of an earlier run\n" * 100)
             run = self.launch(3, 1, "--intervals", "100000", "--details", "--output", path)
             with open(path, "rb") as written:
                 text = written.read()
+            left = os.listdir(folder)
         self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
+        self.assertEqual(left, ["report.txt"], "the temporary stays behind")
         untimed = [re.sub(rb" in \d+ msec|, \d+ ms$", b"", out, flags=re.MULTILINE)
                    for out in (text, plain.stdout)]
         self.assertEqual(untimed[0], untimed[1])
@@ -295,6 +314,52 @@ class Waiting(ClusterCase):
         for tid, stretch in waiting.items():
             self.assertTrue(self.waits_asleep(stretch), f"rank 0 spins while it waits:\n{figures}")
 
+    def test_ranks_wait_asleep_while_rank_0_opens_its_output(self):
+        # A FIFO without a reader: rank 0's open blocks until the test opens the other end, and the
+        # other ranks wait for word of whether it opened. Each of their threads is judged over
+        # WAIT_S of that wait as in the gather's (thread_times), from its own /proc entries.
+        with tempfile.TemporaryDirectory() as folder:
+            fifo = os.path.join(folder, "report")
+            os.mkfifo(fifo)
+            job = subprocess.Popen(self.command(3, "--intervals", "1000", "--output", fifo),
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   env=self.environment(1))
+            waiting = {}
+            pids = {}
+            try:
+                deadline = time.monotonic() + RUN_LIMIT_S
+                while (len(pids) < 3 or not in_open(pids[0])) and job.poll() is None:
+                    self.assertLess(time.monotonic(), deadline, "rank 0 never opened the FIFO")
+                    time.sleep(0.05)
+                    pids = children_by_rank(job.pid)
+                self.assertIsNone(job.poll(), "the job ended before rank 0's open")
+                # The others reach their wait a moment after rank 0 reaches its open.
+                time.sleep(0.5)
+                before = {rank: thread_times.accounts(pids[rank]) for rank in (1, 2)}
+                started = time.monotonic()
+                time.sleep(self.WAIT_S)
+                waiting = {rank: thread_times.stretches(before[rank],
+                                                        thread_times.accounts(pids[rank]),
+                                                        time.monotonic() - started)
+                           for rank in (1, 2)}
+                self.assertTrue(in_open(pids[0]), "rank 0 left its open on its own")
+                with open(fifo, "rb") as reader:
+                    report = reader.read()
+                out, err = job.communicate(timeout=RUN_LIMIT_S)
+            finally:
+                end_job(job, pids)
+        figures = "\n".join(f"  rank {rank} thread {tid}: {stretch}"
+                            for rank, threads in sorted(waiting.items())
+                            for tid, stretch in sorted(threads.items()))
+        print(f"ranks 1 and 2 while rank 0 opens:\n{figures}", file=sys.stderr)
+        self.assertEqual((job.returncode, out, err), (0, b"", b""))
+        self.assertRegex(report.decode(), "^" + REPORT + "\n$")
+        for rank in (1, 2):
+            self.assertIn(pids[rank], waiting[rank])
+            for stretch in waiting[rank].values():
+                self.assertTrue(self.waits_asleep(stretch),
+                                f"rank {rank} spins while rank 0 opens:\n{figures}")
+
     def polls_asleep(self, stretch):
         """It had the processor, briefly each time, and gave it up itself."""
         return (stretch.slices > 0 and stretch.gave_up >= stretch.taken
@@ -362,6 +427,15 @@ def started_ranks(job, ranks, limit_s):
     return pids
 
 
+def in_open(pid):
+    """Whether the process's main thread is blocked in open (x86-64's open and openat)."""
+    try:
+        with open(f"/proc/{pid}/syscall") as syscall:
+            return syscall.read().split()[0] in ("2", "257")
+    except (OSError, IndexError):
+        return False
+
+
 def end_job(job, pids):
     """Ends what a failed test left running: the launcher and the ranks it started."""
     if job.poll() is None:
@@ -411,14 +485,44 @@ class Fault(ClusterCase):
             with self.subTest(ranks=ranks, killed=victim):
                 self.kill_one_rank(ranks, victim)
 
-    def kill_one_rank(self, ranks, victim):
-        job = subprocess.Popen(self.command(ranks, "--intervals", str(LONG_RUN)),
+    def test_a_lost_rank_0_leaves_the_previous_report(self):
+        # Once rank 0 has its temporary beside the file (or has touched the file), it is killed:
+        # the job ends, and the file keeps the report of the run before.
+        earlier = b"an earlier report\n"
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "report.txt")
+            with open(path, "wb") as older:
+                older.write(earlier)
+            self.kill_one_rank(2, 0, "--output", path,
+                               started=lambda: (len(os.listdir(folder)) == 2 or
+                                                os.path.getsize(path) != len(earlier)))
+            with open(path, "rb") as kept:
+                self.assertEqual(kept.read(), earlier)
+
+    def test_a_progress_line_is_cleared_on_ctrl_c(self):
+        # A single process, whose standard error is the terminal.
+        shown, returncode = interrupted_on_a_terminal(
+            [self.args.program, "--intervals", str(LONG_RUN)], self.environment(1),
+            limit_s=RUN_LIMIT_S)
+        self.assertEqual(returncode, -signal.SIGINT)
+        text = shown.decode()
+        self.assertRegex(text, PROGRESS)
+        self.assertRegex(text, r"\r +\r$")
+
+    def kill_one_rank(self, ranks, victim, *options, started=lambda: True):
+        """Kills one rank of a long run once every rank is there and started() holds."""
+        job = subprocess.Popen(self.command(ranks, "--intervals", str(LONG_RUN), *options),
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                env=self.environment(1))
         pids = {}
         try:
-            pids = started_ranks(job, ranks, self.START_LIMIT_S)
+            deadline = time.monotonic() + self.START_LIMIT_S
+            while ((len(pids) < ranks or not started()) and job.poll() is None and
+                   time.monotonic() < deadline):
+                time.sleep(0.1)
+                pids = children_by_rank(job.pid)
             self.assertEqual(len(pids), ranks, "the ranks did not start")
+            self.assertTrue(started(), "the run did not start")
             time.sleep(1.0)  # into the sum
             os.kill(pids[victim], signal.SIGKILL)
             try:

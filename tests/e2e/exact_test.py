@@ -17,7 +17,8 @@ import tempfile
 import time
 import unittest
 
-from program_case import REPORT, FillingOutput, ProgramCase, add_runner_options
+from program_case import (PROGRESS, REPORT, FillingOutput, ProgramCase, add_runner_options,
+                          interrupted_on_a_terminal)
 
 DETAIL_NAMES = ["intervals", "threads", "path", "sum", "pi", "error", "one by one", "method",
                 "terms evaluated"]
@@ -96,6 +97,10 @@ class Exact(ProgramCase):
                     self.assertLess(int(fields["terms evaluated"]), most)
                     self.assertLessEqual(int(fields["threads"]), threads)
 
+    def test_the_end_of_options_ends_them(self):
+        self.assertEqual(self.report(self.run_program(self.args.exact, "--intervals", "1000", "--")),
+                         "%.12f" % (strict_loop(1000) * (1.0 / 1000)))
+
     def test_small_counts_match_a_strict_loop(self):
         for n in (1, 2, 7, 1000, 100003):
             for method in ("terms", "runs"):
@@ -135,7 +140,18 @@ class Exact(ProgramCase):
                  ("missing method", ["--method"], "--method: needs a value terms|runs"),
                  ("empty output", ["--output", ""], "--output: must name a file"),
                  ("repeated method", ["--method", "runs", "--method", "terms"],
-                  "--method: given more than once")]
+                  "--method: given more than once"),
+                 ("value given to a flag", ["--details=no"], "--details: takes no value, not 'no'"),
+                 ("true given to a flag", ["--details=true"],
+                  "--details: takes no value, not 'true'"),
+                 ("empty value given to a flag", ["--details="], "--details: takes no value, not ''"),
+                 ("value given to help", ["--help=1"], "--help: takes no value, not '1'"),
+                 ("options after the end of options", ["--", "--intervals", "5"],
+                  "not expected: --intervals 5"),
+                 ("word after the end of options", ["--intervals", "5", "--", "x"],
+                  "not expected: x"),
+                 ("words on both sides of the end", ["a", "--", "b"], "not expected: a b"),
+                 ("unknown option before the end", ["--fast", "--", "x"], "--fast: unknown option")]
         for name, args, problem in cases:
             with self.subTest(name):
                 run = self.run_program(self.args.exact, *args)
@@ -153,8 +169,12 @@ class Exact(ProgramCase):
             self.assertIn(option, help_text)
         self.assertEqual(self.run_program(self.args.exact, "-h").stdout.decode(), help_text)
         # Help wins over any other word, as a user asking for it expects.
-        self.assertEqual(self.run_program(self.args.exact, "--fast", "--help").stdout.decode(),
-                         help_text)
+        for args in (["--fast", "--help"], ["--intervals", "0", "--help"], ["--help", "--intervals"],
+                     ["--details=no", "-h"], ["--method", "fast", "--help"], ["--help", "--", "x"]):
+            with self.subTest(args=args):
+                run = self.run_program(self.args.exact, *args)
+                self.assertEqual((run.returncode, run.stdout.decode(), run.stderr),
+                                 (0, help_text, b""))
         run = self.run_program(self.args.exact, "--version")
         self.assertEqual((run.returncode, run.stderr), (0, b""))
         self.assertEqual(run.stdout.decode(),
@@ -208,9 +228,84 @@ class Exact(ProgramCase):
                                    "--output", path)
             with open(path, "rb") as written:
                 text = written.read()
+            left = os.listdir(folder)
         self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
         untimed = [re.sub(rb" in \d+ msec", b"", out) for out in (text, plain.stdout)]
         self.assertEqual(untimed[0], untimed[1])
+        self.assertEqual(left, ["report.txt"], "the temporary stays behind")
+
+    @unittest.skipIf(sys.platform == "win32", "needs links, /dev/stdout and signals")
+    def test_links_and_descriptors_are_written_through(self):
+        if self.args.emulator:
+            self.skipTest("the emulator's programs see no POSIX links or descriptors")
+        # A link keeps naming the file, which holds the new report; /dev/stdout writes to standard
+        # output, whatever it is, and appends to a file the shell opened with >>.
+        earlier = b"an earlier line\n"
+        with tempfile.TemporaryDirectory() as folder:
+            os.mkdir(os.path.join(folder, "reports"))
+            target = os.path.join(folder, "reports", "pi.txt")
+            link = os.path.join(folder, "report.txt")
+            with open(target, "wb") as older:
+                older.write(b"an earlier report\n")
+            os.symlink(os.path.join("reports", "pi.txt"), link)
+            run = self.run_program(self.args.exact, "--intervals", "1000", "--output", link)
+            self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
+            self.assertEqual(os.readlink(link), os.path.join("reports", "pi.txt"))
+            with open(target, "rb") as written:
+                self.assertRegex(written.read().decode(), "^" + REPORT + "\n$")
+            self.assertEqual(sorted(os.listdir(folder)), ["report.txt", "reports"])
+            self.assertEqual(os.listdir(os.path.join(folder, "reports")), ["pi.txt"])
+
+            run = self.run_program(self.args.exact, "--intervals", "1000", "--output", "/dev/stdout")
+            self.assertEqual((run.returncode, run.stderr), (0, b""))
+            self.assertRegex(run.stdout.decode(), "^" + REPORT + "\n$")
+
+            log = os.path.join(folder, "log.txt")
+            with open(log, "wb") as appended:
+                appended.write(earlier)
+            with open(log, "ab") as appended:
+                run = self.run_program(self.args.exact, "--intervals", "1000", "--output",
+                                       "/dev/stdout", stdout=appended)
+            self.assertEqual((run.returncode, run.stderr), (0, b""))
+            with open(log, "rb") as written:
+                text = written.read()
+            self.assertTrue(text.startswith(earlier), text)
+            self.assertRegex(text[len(earlier):].decode(), "^" + REPORT + "\n$")
+
+    @unittest.skipIf(sys.platform == "win32", "needs POSIX signals")
+    def test_an_interrupted_run_leaves_the_previous_report(self):
+        if self.args.emulator:
+            self.skipTest("the signal would reach the emulator, not the program")
+        # Once the run has begun (its temporary is there, or the file was touched), Ctrl-C, a
+        # SIGTERM or a SIGKILL: the file keeps its report; the first two also remove the
+        # temporary.
+        earlier = b"an earlier report\n"
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGKILL):
+            with self.subTest(signal=sig.name), tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(folder, "report.txt")
+                with open(path, "wb") as older:
+                    older.write(earlier)
+                process = subprocess.Popen(
+                    [self.args.exact, "--intervals", str(2 ** 52), "--output", path],
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                    env=dict(os.environ, OMP_NUM_THREADS="1"))
+                try:
+                    deadline = time.monotonic() + 60
+                    while (len(os.listdir(folder)) < 2 and os.path.getsize(path) == len(earlier)
+                           and process.poll() is None):
+                        self.assertLess(time.monotonic(), deadline, "no temporary appeared")
+                        time.sleep(0.02)
+                    process.send_signal(sig)
+                    out, err = process.communicate(timeout=60)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.communicate()
+                self.assertEqual((process.returncode, out, err), (-sig, b"", b""))
+                with open(path, "rb") as kept:
+                    self.assertEqual(kept.read(), earlier)
+                if sig != signal.SIGKILL:
+                    self.assertEqual(os.listdir(folder), ["report.txt"])
 
     def test_unwritable_output_file_is_a_failure(self):
         # A folder that does not exist fails at the start: the run, which would take days, never
@@ -235,6 +330,19 @@ class Exact(ProgramCase):
     def test_no_progress_line_when_stderr_is_not_a_terminal(self):
         run = self.run_program(self.args.exact, *self.LONG, threads=1)
         self.assertRegex(self.report(run), r"^3\.14159265\d+$")
+
+    @unittest.skipIf(sys.platform == "win32", "needs a pseudo-terminal")
+    def test_progress_line_on_a_terminal_is_cleared_on_ctrl_c(self):
+        if self.args.emulator:
+            self.skipTest("the emulator's console is not the pseudo-terminal")
+        # A run of hours, interrupted once its line is shown: the line is blanked, and the
+        # process still ends by the signal, as it would without a line to clear.
+        shown, returncode = interrupted_on_a_terminal(
+            [self.args.exact, "--intervals", str(2 ** 50)], dict(os.environ, OMP_NUM_THREADS="1"))
+        self.assertEqual(returncode, -signal.SIGINT)
+        text = shown.decode()
+        self.assertRegex(text, PROGRESS)
+        self.assertRegex(text, r"\r +\r$")
 
     @unittest.skipIf(sys.platform == "win32", "needs a pseudo-terminal")
     def test_progress_line_on_a_terminal_is_cleared_at_the_end(self):
@@ -270,7 +378,7 @@ class Exact(ProgramCase):
         self.assertEqual(process.returncode, 0)
         self.assertRegex(out.decode(), "^" + REPORT + "\n$")
         text = shown.decode()
-        self.assertRegex(text, r"\r\d+% done, \d\.\d\de\+\d\d terms/s, \d+ s left")
+        self.assertRegex(text, PROGRESS)
         # The last thing written blanks the line and returns to its start.
         self.assertRegex(text, r"\r +\r$")
 

@@ -9,6 +9,7 @@ import tempfile
 import unittest
 
 REPORT = r"The value of PI is  (3\.\d{12}) in (\d+) msec"
+PROGRESS = r"\r\d+% done, \d\.\d\de\+\d\d terms/s, \d+ s left"
 
 
 def add_runner_options(parser):
@@ -74,3 +75,38 @@ class FillingOutput:
         """What the program wrote."""
         self.file.seek(self.LIMIT - self.room)
         return self.file.read()
+
+
+def interrupted_on_a_terminal(command, env, limit_s=600):
+    """Runs the command with standard error on a pseudo-terminal, sends it SIGINT (as Ctrl-C
+    would) once a progress line is shown, and returns what the terminal showed and the exit
+    status. POSIX only."""
+    import pty
+    import select
+    leader, follower = pty.openpty()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=follower, env=env)
+    os.close(follower)
+    shown = b""
+    sent = False
+    try:
+        while True:
+            ready, _, _ = select.select([leader], [], [], limit_s)
+            if not ready:
+                break
+            try:
+                chunk = os.read(leader, 4096)
+            except OSError:  # the program closed its end
+                break
+            if not chunk:
+                break
+            shown += chunk
+            if not sent and re.search(PROGRESS.encode(), shown):
+                process.send_signal(signal.SIGINT)
+                sent = True
+        process.wait(timeout=limit_s)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        os.close(leader)
+    return shown, process.returncode

@@ -12,6 +12,7 @@
 #include "exact/exact_sum.h"
 #include "exact/plan.h"
 #include "tests/bits.h"
+#include "tests/exact/strict_loop.h"
 #include "tests/recorded_sums.h"
 
 namespace pibench {
@@ -19,17 +20,7 @@ namespace {
 
 using testing::hex;
 using testing::hex_bits;
-
-// The definition in its plainest form, written apart from the library.
-double plain_strict_loop(std::int64_t n) {
-  const double width = 1.0 / static_cast<double>(n);
-  double sum = 0.0;
-  for (std::int64_t i = 0; i < n; ++i) {
-    const double x = (static_cast<double>(i) + 0.5) * width;
-    sum = sum + 4.0 / (1.0 + x * x);
-  }
-  return sum;
-}
+using testing::plain_strict_loop;
 
 // The team's piece sums of a plan of the test's choosing.
 std::vector<piece_result> pieces_of(const std::vector<span>& plan, double width) {

@@ -18,6 +18,7 @@
 #include "exact/run_sum.h"
 #include "exact/strict_sum.h"
 #include "tests/bits.h"
+#include "tests/exact/ties.h"
 #include "tests/supported_path_test.h"
 
 namespace pibench {
@@ -26,7 +27,10 @@ void PrintTo(const boundary_path& path, std::ostream* out) { *out << path.name; 
 
 namespace {
 
+using testing::binade_making_a_tie;
 using testing::hex_bits;
+using testing::tie_case;
+using testing::ties_near;
 
 double down(double x) { return std::nextafter(x, 0.0); }
 
@@ -36,33 +40,6 @@ std::int64_t scanned_boundary(double m, boundary_bracket in, double width) {
     if (exact_term(j, width) <= m) return j;
   }
   return in.hi;
-}
-
-// The binade in which t is a midpoint: the one whose half spacing is t's lowest set bit.
-int binade_making_a_tie(double t) {
-  int e = 0;
-  double m = std::frexp(t, &e);
-  int lowest = e;
-  while (m != 0.0) {
-    m = m * 2.0 - std::floor(m * 2.0);
-    --lowest;
-  }
-  return lowest + 53;
-}
-
-// Indices whose term is a midpoint of a binade of at least `least` (so that a short stretch
-// around it stays in the binade), for the given width.
-struct tie_case {
-  std::int64_t index;
-  int binade;
-};
-std::vector<tie_case> ties_near(std::int64_t from, double width, int least, int wanted) {
-  std::vector<tie_case> found;
-  for (std::int64_t j = from; static_cast<int>(found.size()) < wanted; ++j) {
-    const int e = binade_making_a_tie(exact_term(j, width));
-    if (e >= least && e <= 53) found.push_back({j, e});
-  }
-  return found;
 }
 
 constexpr double width_of_a_million = 1.0 / 1000003;

@@ -1,7 +1,8 @@
-// The runs method against the terms method, bit for bit: a table of interval counts, seeded random
-// ones (the seed and the counts are printed), on teams of 1, 2 and the processor count, and 10^10
-// once; and how little it evaluates. The terms method is itself checked against a plain strict
-// loop (exact_sum_test.cpp). One process: the longest cases take seconds.
+// The runs method against the terms method, bit for bit: a table of interval counts, counts whose
+// ties fall where pieces of terms meet chunks of levels (against a plain strict loop too), seeded
+// random ones (the seed and the counts are printed), on teams of 1, 2 and the processor count, and
+// 10^10 once; and how little it evaluates. The terms method is itself checked against a plain
+// strict loop (exact_sum_test.cpp). One process: the longest cases take seconds.
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -13,6 +14,7 @@
 
 #include "exact/exact_sum.h"
 #include "tests/bits.h"
+#include "tests/exact/strict_loop.h"
 #include "tests/recorded_sums.h"
 
 namespace pibench {
@@ -44,6 +46,24 @@ INSTANTIATE_TEST_SUITE_P(Table, RunsEqualTerms,
                                            (std::int64_t{1} << 31) - 3,
                                            (std::int64_t{1} << 31) + 11,
                                            (std::int64_t{1} << 32) + 15),
+                         [](const auto& n) { return std::to_string(n.param); });
+
+// Counts whose ties the ordered walk must round where pieces of terms sum the stretch next to
+// chunks of levels: a piece holding a tie, added whole, changes the bits of 146535350 (...1AA4 to
+// ...1AA3), 149157983 and 170573243, which random counts find only now and then; 234881024 = 7 2^25
+// has four ties in a row, 251658240 = 15 2^24 has 46. Against the plain loop, on every team.
+class MixedRangeTies : public ::testing::TestWithParam<std::int64_t> {};
+
+TEST_P(MixedRangeTies, EqualTheStrictLoop) {
+  const std::int64_t n = GetParam();
+  const std::string strict = hex_bits(testing::plain_strict_loop(n));
+  EXPECT_EQ(hex_bits(exact_sum(n, interval_width(n)).result.sum), strict) << "terms, n = " << n;
+  expect_runs_equal_terms(n);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MixedRangeTies,
+                         ::testing::Values(146'535'350, 149'157'983, 170'573'243, 234'881'024,
+                                           251'658'240),
                          [](const auto& n) { return std::to_string(n.param); });
 
 TEST(RunsEqualTerms, SeededRandomCounts) {
