@@ -10,6 +10,7 @@
 #include "kernel/integration.h"
 #ifndef _OPENMP
 #include "bench/divider_floor.h"
+#include "kernel/chosen_path.h"
 #endif
 
 namespace {
@@ -30,10 +31,7 @@ constexpr loop loops[] = {
 constexpr loop loops[] = {
     {"floor", [] { return bench::addition_chain(0.0, 0, interval_count); }},
     {"divider-floor",
-     [] {
-       const isa_set supported = isa_from_registers(read_isa_registers());
-       return bench::choose_divider_floor(supported).entry(0, interval_count, step);
-     }},
+     [] { return chosen_path<bench::divider_floor_paths>().entry(0, interval_count, step); }},
     {"textbook", [] { return bench::textbook_sum(0.0, 0, interval_count, step); }},
 };
 #endif

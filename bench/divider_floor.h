@@ -9,9 +9,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "kernel/isa_features.h"
+#include "kernel/isa_paths.h"
 
 namespace pibench::bench {
 
@@ -21,16 +21,9 @@ using divider_floor_entry = double (*)(std::int32_t begin, std::int32_t end, dou
 double divider_floor_sse2(std::int32_t begin, std::int32_t end, double width);
 double divider_floor_avx2(std::int32_t begin, std::int32_t end, double width);
 
-struct divider_floor_path {
-  const char* name;
-  isa_set required;
-  divider_floor_entry entry;
+inline constexpr isa_path<divider_floor_entry> divider_floor_paths[] = {
+    {"avx2", isa_avx2, divider_floor_avx2},
+    {"sse2", 0, divider_floor_sse2},
 };
-
-// Every version, the widest first; the last one requires nothing beyond the baseline.
-std::span<const divider_floor_path> divider_floor_paths();
-
-// The first version in divider_floor_paths() whose extensions are all in `supported`.
-const divider_floor_path& choose_divider_floor(isa_set supported);
 
 }  // namespace pibench::bench

@@ -23,6 +23,7 @@
 #include "kernel/block_sum.h"
 #include "kernel/integration.h"
 #include "kernel/isa_features.h"
+#include "kernel/isa_paths.h"
 #include "parallel/parallel_sum.h"
 
 namespace pibench::bench {
@@ -151,7 +152,7 @@ void register_all() {
   };
   real_time(benchmark::RegisterBenchmark("serial/floor", floor_serial));
   const isa_set supported = isa_from_registers(read_isa_registers());
-  const divider_floor_path& divider = choose_divider_floor(supported);
+  const auto& divider = first_supported_path(divider_floor_paths, supported);
   real_time(benchmark::RegisterBenchmark(
       ("serial/divider_floor(" + std::string(divider.name) + ")").c_str(),
       [entry = divider.entry](benchmark::State& state) { divider_floor_serial(state, entry); }));
@@ -160,8 +161,8 @@ void register_all() {
       return textbook_sum(s, b, e, step);
     });
   }));
-  for (const block_path& path : block_paths()) {
-    if ((path.required & supported) != path.required) continue;
+  for (const auto& path : block_paths) {
+    if (!runs_on(path, supported)) continue;
     const block_sum_entry entry = path.entry;
     real_time(benchmark::RegisterBenchmark(
         ("serial/" + std::string(path.name)).c_str(), [entry](benchmark::State& state) {
@@ -182,8 +183,8 @@ void register_all() {
   real_time(benchmark::RegisterBenchmark("parallel/textbook", [](benchmark::State& state) {
     parallel_exact(state, 1, [] { return parallel_textbook_sum(step); });
   }));
-  for (const block_path& path : block_paths()) {
-    if ((path.required & supported) != path.required) continue;
+  for (const auto& path : block_paths) {
+    if (!runs_on(path, supported)) continue;
     const block_sum_entry entry = path.entry;
     real_time(benchmark::RegisterBenchmark(
         ("parallel/" + std::string(path.name)).c_str(), [entry](benchmark::State& state) {

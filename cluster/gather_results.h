@@ -7,7 +7,7 @@
 #include <span>
 
 #include "cluster/gather.h"
-#include "exact/piece_paths.h"
+#include "exact/piece_result.h"
 #include "exact/run_sum.h"
 
 namespace pibench {

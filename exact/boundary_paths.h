@@ -6,9 +6,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "kernel/isa_features.h"
+#include "kernel/isa_paths.h"
 
 namespace pibench {
 
@@ -32,19 +32,9 @@ std::int64_t boundary_batch_sse2(std::int64_t first, int count, double spacing, 
 std::int64_t boundary_batch_avx2(std::int64_t first, int count, double spacing, double lo,
                                  double hi, double width, double* boundary, std::uint8_t* flags);
 
-struct boundary_path {
-  const char* name;
-  isa_set required;
-  boundary_batch_entry entry;
+inline constexpr isa_path<boundary_batch_entry> boundary_paths[] = {
+    {"avx2", isa_avx2, boundary_batch_avx2},
+    {"sse2", 0, boundary_batch_sse2},
 };
-
-// All paths, the preferred first; the last one requires nothing beyond the baseline.
-std::span<const boundary_path> boundary_paths();
-
-const boundary_path& choose_boundary_path(isa_set supported);
-
-// The batch on the path chosen by the same decision as the piece sum's, once per process.
-std::int64_t boundary_batch(std::int64_t first, int count, double spacing, double lo, double hi,
-                            double width, double* boundary, std::uint8_t* flags);
 
 }  // namespace pibench

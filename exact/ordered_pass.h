@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "exact/piece_paths.h"
+#include "exact/piece_result.h"
 #include "exact/plan.h"
 
 namespace pibench {

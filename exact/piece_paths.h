@@ -9,16 +9,12 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
+#include "exact/piece_result.h"
 #include "kernel/isa_features.h"
+#include "kernel/isa_paths.h"
 
 namespace pibench {
-
-struct piece_result {
-  double sum = 0.0;  // the sum of r(t) over the piece
-  bool tie = false;  // some term of the piece is a tie in this binade
-};
 
 // The piece [begin, end) of the terms for the given interval width, rounded to the binade whose
 // bottom is `base` (2^e, e >= 3).
@@ -28,15 +24,9 @@ using piece_sum_entry = piece_result (*)(std::int64_t begin, std::int64_t end, d
 piece_result piece_sum_sse2(std::int64_t begin, std::int64_t end, double width, double base);
 piece_result piece_sum_avx2(std::int64_t begin, std::int64_t end, double width, double base);
 
-struct piece_path {
-  const char* name;
-  isa_set required;
-  piece_sum_entry entry;
+inline constexpr isa_path<piece_sum_entry> piece_paths[] = {
+    {"avx2", isa_avx2, piece_sum_avx2},
+    {"sse2", 0, piece_sum_sse2},
 };
-
-// All paths, the preferred first; the last one requires nothing beyond the baseline.
-std::span<const piece_path> piece_paths();
-
-const piece_path& choose_piece_path(isa_set supported);
 
 }  // namespace pibench

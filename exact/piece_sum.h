@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "exact/piece_paths.h"
+#include "exact/piece_result.h"
 
 namespace pibench {
 
-// See piece_sum_entry.
+// As piece_sum_entry (exact/piece_paths.h) says.
 piece_result piece_sum(std::int64_t begin, std::int64_t end, double width, double base);
 
 // Chooses the path once per process and returns its name; piece_sum() chooses on its first call if

@@ -5,6 +5,7 @@
 #include "exact/boundary_paths.h"
 #include "exact/boundary_search.h"
 #include "exact/run_levels.h"
+#include "kernel/chosen_path.h"
 
 namespace pibench {
 namespace {
@@ -118,10 +119,11 @@ run_segment sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, 
   std::uint8_t flags[batch_levels];
   std::int64_t at[batch_levels];
   std::int64_t level = top - 1;  // the level of the run being added
+  const boundary_batch_entry batch = chosen_path<boundary_paths>().entry;
   while (level > bottom) {
     const int count = static_cast<int>(std::min<std::int64_t>(batch_levels, level - bottom));
-    const std::int64_t clean = boundary_batch(level, count, spacing, static_cast<double>(begin),
-                                              static_cast<double>(end), width, boundary, flags);
+    const std::int64_t clean = batch(level, count, spacing, static_cast<double>(begin),
+                                     static_cast<double>(end), width, boundary, flags);
     out.evaluated += 2 * count;
     // Almost every batch is proved whole and holds no tie: then its sum is the closed form of
     // accumulator::batch, from the boundaries' total alone.

@@ -7,7 +7,7 @@
 #include <functional>
 #include <span>
 
-#include "exact/piece_paths.h"
+#include "exact/piece_result.h"
 #include "exact/plan.h"
 
 namespace pibench {

@@ -8,9 +8,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "kernel/isa_features.h"
+#include "kernel/isa_paths.h"
 
 namespace pibench {
 
@@ -20,16 +20,9 @@ using block_sum_entry = double (*)(double sum, std::int32_t begin, std::int32_t 
 double block_sum_sse2(double sum, std::int32_t begin, std::int32_t end, double width);
 double block_sum_avx2(double sum, std::int32_t begin, std::int32_t end, double width);
 
-struct block_path {
-  const char* name;
-  isa_set required;
-  block_sum_entry entry;
+inline constexpr isa_path<block_sum_entry> block_paths[] = {
+    {"avx2", isa_avx2, block_sum_avx2},
+    {"sse2", 0, block_sum_sse2},
 };
-
-// All paths, the preferred first; the last one requires nothing beyond the baseline.
-std::span<const block_path> block_paths();
-
-// The first path in block_paths() whose required extensions are all in `supported`.
-const block_path& choose_block_path(isa_set supported);
 
 }  // namespace pibench

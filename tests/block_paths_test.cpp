@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,10 +18,6 @@
 #include "tests/supported_path_test.h"
 
 namespace pibench {
-
-// A path shows as its name in test output.
-void PrintTo(const block_path& path, std::ostream* out) { *out << path.name; }
-
 namespace {
 
 using testing::hex_bits;
@@ -129,7 +124,7 @@ TEST(SampleRanges, TellTheFaultsTheyAreThereForFromTheDefinition) {
   }
 }
 
-class BlockPath : public testing::SupportedPathTest<block_path> {};
+class BlockPath : public testing::SupportedPathTest<isa_path<block_sum_entry>> {};
 
 TEST_P(BlockPath, SampleRangesGiveTheScalarBits) {
   for (const SumRange& r : sample_ranges()) {
@@ -148,8 +143,7 @@ TEST_P(BlockPath, ContinuingBlocksEqualsOneBlock) {
   EXPECT_EQ(hex_bits(one_block), hex_bits(scalar_sum({cuts[0], cuts[8], 0.0, step})));
 }
 
-INSTANTIATE_TEST_SUITE_P(Isa, BlockPath, ::testing::ValuesIn(block_paths()),
-                         [](const auto& path) { return std::string(path.param.name); });
+INSTANTIATE_TEST_SUITE_P(Isa, BlockPath, ::testing::ValuesIn(block_paths), testing::path_name());
 
 }  // namespace
 }  // namespace pibench

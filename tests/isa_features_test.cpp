@@ -96,7 +96,8 @@ TEST(ChooseBlockPath, FirstPathWhoseExtensionsAreAllSupported) {
       {isa_avx2, "avx2"},
   };
   for (const auto& c : cases) {
-    EXPECT_STREQ(choose_block_path(c.supported).name, c.expected) << "supported " << c.supported;
+    EXPECT_STREQ(first_supported_path(block_paths, c.supported).name, c.expected)
+        << "supported " << c.supported;
   }
 }
 

@@ -1,9 +1,6 @@
 // Each block-sum path over the whole billion terms, against the recorded bits: about a second each.
 #include <gtest/gtest.h>
 
-#include <ostream>
-#include <string>
-
 #include "kernel/block_paths.h"
 #include "kernel/integration.h"
 #include "kernel/isa_features.h"
@@ -12,24 +9,19 @@
 #include "tests/supported_path_test.h"
 
 namespace pibench {
-
-// A path shows as its name in test output.
-void PrintTo(const block_path& path, std::ostream* out) { *out << path.name; }
-
 namespace {
 
 using testing::hex;
 using testing::hex_bits;
 
-class FullRange : public testing::SupportedPathTest<block_path> {};
+class FullRange : public testing::SupportedPathTest<isa_path<block_sum_entry>> {};
 
 TEST_P(FullRange, GivesTheRecordedSum) {
-  const block_path& path = GetParam();
+  const isa_path<block_sum_entry>& path = GetParam();
   EXPECT_EQ(hex_bits(path.entry(0.0, 0, interval_count, step)), hex(testing::recorded_sum));
 }
 
-INSTANTIATE_TEST_SUITE_P(Isa, FullRange, ::testing::ValuesIn(block_paths()),
-                         [](const auto& path) { return std::string(path.param.name); });
+INSTANTIATE_TEST_SUITE_P(Isa, FullRange, ::testing::ValuesIn(block_paths), testing::path_name());
 
 }  // namespace
 }  // namespace pibench

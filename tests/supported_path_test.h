@@ -5,10 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "kernel/isa_features.h"
+#include "kernel/isa_paths.h"
 #include "tests/isa_sources.h"
+
+namespace pibench {
+
+// A path shows as its name in test output.
+template <class Entry>
+void PrintTo(const isa_path<Entry>& path, std::ostream* out) {
+  *out << path.name;
+}
+
+}  // namespace pibench
 
 namespace pibench::testing {
 
@@ -23,6 +35,14 @@ class SupportedPathTest : public ::testing::TestWithParam<Path> {
     if ((path.required & supported) != path.required) {
       GTEST_SKIP() << path.name << " is not supported here";
     }
+  }
+};
+
+// Names each instance of a path test after its path.
+struct path_name {
+  template <class Path>
+  std::string operator()(const ::testing::TestParamInfo<Path>& info) const {
+    return info.param.name;
   }
 };
 

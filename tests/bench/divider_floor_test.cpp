@@ -7,19 +7,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <ostream>
-#include <string>
 
 #include "bench/baselines.h"
 #include "bench/divider_floor.h"
 #include "kernel/integration.h"
 #include "kernel/isa_features.h"
+#include "tests/supported_path_test.h"
 
 namespace pibench::bench {
-
-// A version shows as its name in test output.
-void PrintTo(const divider_floor_path& path, std::ostream* out) { *out << path.name; }
-
 namespace {
 
 struct range {
@@ -44,14 +39,10 @@ constexpr range ranges[] = {
 
 double ulp(double x) { return std::nextafter(x, std::numeric_limits<double>::infinity()) - x; }
 
-class DividerFloor : public ::testing::TestWithParam<divider_floor_path> {};
+class DividerFloor : public testing::SupportedPathTest<isa_path<divider_floor_entry>> {};
 
 TEST_P(DividerFloor, HoldsEveryTermOfItsRangeOnce) {
-  const divider_floor_path& path = GetParam();
-  const isa_set supported = isa_from_registers(read_isa_registers());
-  if ((path.required & supported) != path.required) {
-    GTEST_SKIP() << path.name << " is not supported here";
-  }
+  const isa_path<divider_floor_entry>& path = GetParam();
   // The programs' width, and a wide one under which neighbouring terms differ by a lot.
   for (const double width : {step, 1.0 / 64}) {
     for (const range r : ranges) {
@@ -64,12 +55,12 @@ TEST_P(DividerFloor, HoldsEveryTermOfItsRangeOnce) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Isa, DividerFloor, ::testing::ValuesIn(divider_floor_paths()),
-                         [](const auto& path) { return std::string(path.param.name); });
+INSTANTIATE_TEST_SUITE_P(Isa, DividerFloor, ::testing::ValuesIn(divider_floor_paths),
+                         testing::path_name());
 
 TEST(DividerFloorChoice, TheWidestSupported) {
-  EXPECT_STREQ(choose_divider_floor(isa_avx2).name, "avx2");
-  EXPECT_STREQ(choose_divider_floor(0).name, "sse2");
+  EXPECT_STREQ(first_supported_path(divider_floor_paths, isa_avx2).name, "avx2");
+  EXPECT_STREQ(first_supported_path(divider_floor_paths, 0).name, "sse2");
 }
 
 }  // namespace

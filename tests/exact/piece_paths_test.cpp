@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ostream>
-#include <string>
 #include <vector>
 
 #include "exact/binade.h"
@@ -15,9 +13,6 @@
 #include "tests/supported_path_test.h"
 
 namespace pibench {
-
-void PrintTo(const piece_path& path, std::ostream* out) { *out << path.name; }
-
 namespace {
 
 using testing::hex_bits;
@@ -50,7 +45,7 @@ struct range {
   int e;
 };
 
-class PiecePath : public testing::SupportedPathTest<piece_path> {};
+class PiecePath : public testing::SupportedPathTest<isa_path<piece_sum_entry>> {};
 
 TEST_P(PiecePath, MatchesTheScalarRoundedSum) {
   const std::vector<range> ranges = {
@@ -100,13 +95,11 @@ TEST_P(PiecePath, FlagsATieInAnyLane) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Isa, PiecePath, ::testing::ValuesIn(piece_paths()),
-                         [](const auto& path) { return std::string(path.param.name); });
+INSTANTIATE_TEST_SUITE_P(Isa, PiecePath, ::testing::ValuesIn(piece_paths), testing::path_name());
 
 TEST(PiecePaths, ChoiceFollowsTheSupportedSet) {
-  EXPECT_STREQ(choose_piece_path(isa_avx2).name, "avx2");
-  EXPECT_STREQ(choose_piece_path(0).name, "sse2");
-  EXPECT_EQ(piece_paths().back().required, 0u) << "the last path must run everywhere";
+  EXPECT_STREQ(first_supported_path(piece_paths, isa_avx2).name, "avx2");
+  EXPECT_STREQ(first_supported_path(piece_paths, 0).name, "sse2");
 }
 
 }  // namespace

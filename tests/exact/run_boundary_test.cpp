@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <ostream>
-#include <string>
 #include <vector>
 
 #include "exact/binade.h"
@@ -22,9 +21,6 @@
 #include "tests/supported_path_test.h"
 
 namespace pibench {
-
-void PrintTo(const boundary_path& path, std::ostream* out) { *out << path.name; }
-
 namespace {
 
 using testing::binade_making_a_tie;
@@ -148,7 +144,7 @@ lane_view scalar_lane(std::int64_t level, double spacing, boundary_bracket in, d
   return {static_cast<double>(p), proved, proved && p < in.hi && exact_term(p, width) == m};
 }
 
-class BoundaryPath : public testing::SupportedPathTest<boundary_path> {
+class BoundaryPath : public testing::SupportedPathTest<isa_path<boundary_batch_entry>> {
  protected:
   // Every lane of a batch of `count` levels from `first` against the scalar definitions.
   void expect_lanes(std::int64_t first, int count, double spacing, boundary_bracket in,
@@ -250,13 +246,12 @@ TEST_P(BoundaryPath, FlagsATieAtTheBoundary) {
   EXPECT_GT(flagged, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Isa, BoundaryPath, ::testing::ValuesIn(boundary_paths()),
-                         [](const auto& path) { return std::string(path.param.name); });
+INSTANTIATE_TEST_SUITE_P(Isa, BoundaryPath, ::testing::ValuesIn(boundary_paths),
+                         testing::path_name());
 
 TEST(BoundaryPaths, ChoiceFollowsTheSupportedSet) {
-  EXPECT_STREQ(choose_boundary_path(isa_avx2).name, "avx2");
-  EXPECT_STREQ(choose_boundary_path(0).name, "sse2");
-  EXPECT_EQ(boundary_paths().back().required, 0u) << "the last path must run everywhere";
+  EXPECT_STREQ(first_supported_path(boundary_paths, isa_avx2).name, "avx2");
+  EXPECT_STREQ(first_supported_path(boundary_paths, 0).name, "sse2");
 }
 
 // The run sum of [a, b) in binade e, added to the running sum `units`, against the strict loop.
