@@ -1,0 +1,33 @@
+# cmake -D OBJDUMP=<objdump> -D "FILES=<program>;..." -P no_fused_test.cmake
+# Every instruction of the programs is a separate multiply and add: a fused multiply-add rounds once
+# where the sum's definition rounds twice, and changes the printed bits for some interval counts.
+# The compiles say -ffp-contract=off and no path is given -mfma; this reads what was actually built,
+# whatever a compiler, a flag or a library linked in might have done.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT OBJDUMP OR NOT FILES)
+  message(FATAL_ERROR "usage: cmake -D OBJDUMP=... -D FILES=... -P no_fused_test.cmake")
+endif()
+# x86's FMA3 and FMA4 forms (vfmadd231sd, vfnmsubpd, vfmaddsubps, ...).
+set(fused "[ \t](v?f(n?m(add|sub)|maddsub|msubadd)[0-9]*[ps][sd])[ \t]")
+set(found "")
+foreach(file IN LISTS FILES)
+  execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn ${file} OUTPUT_VARIABLE listing
+                  RESULT_VARIABLE status ERROR_VARIABLE error)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} -d ${file} failed (${status}): ${error}")
+  endif()
+  string(REGEX MATCHALL "[^\n]*${fused}[^\n]*" lines "${listing}")
+  list(LENGTH lines count)
+  if(count GREATER 0)
+    list(GET lines 0 first)
+    string(APPEND found "${file}: ${count} fused instructions, the first: ${first}\n")
+  else()
+    string(REGEX MATCHALL "\n[ \t]*[0-9a-f]+:" instructions "${listing}")
+    list(LENGTH instructions total)
+    message(STATUS "${file}: ${total} instructions, none fused")
+  endif()
+endforeach()
+if(found)
+  message(FATAL_ERROR "${found}")
+endif()
