@@ -208,7 +208,9 @@ class SlowLink(HostsCase):
     """Inside a fixture whose node3 has 20 ms ± 5 ms on its link each way."""
 
     def test_the_link_is_slow(self):
-        # A refused connection takes one round trip: at least twice the delay less its jitter.
+        # A refused connection takes one round trip: twice the delay less its jitter, 30 ms, less
+        # whatever the filter's own timing gives away (29.9 ms has been seen). A link without the
+        # filter answers in well under a millisecond.
         probe = ("import socket, time\n"
                  "s = socket.socket()\n"
                  "t = time.monotonic()\n"
@@ -217,7 +219,7 @@ class SlowLink(HostsCase):
         trips = [float(subprocess.run([fixture_path("run"), "node1", sys.executable, "-c", probe],
                                       stdout=subprocess.PIPE, check=True).stdout)
                  for _ in range(3)]
-        self.assertGreaterEqual(min(trips), 0.030, trips)
+        self.assertGreaterEqual(min(trips), 0.025, trips)
 
     def test_a_slow_host_changes_no_bit(self):
         host_slots = {"node1": 1, "node2": 1, "node3": 2, "node4": 1}
