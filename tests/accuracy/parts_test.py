@@ -2,15 +2,11 @@
 midpoint rule's error against the rule itself computed exactly, and where the rounding takes over."""
 
 import math
-import os
-import sys
 import unittest
 from fractions import Fraction
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "tools"))
-
-from midpoint import counts, exact_error, figure  # noqa: E402
-from midpoint.runs import Point  # noqa: E402
+from pibench.accuracy import counts, exact_error, figure
+from pibench.accuracy.runs import Point
 
 
 def machin_pi(digits):

@@ -14,10 +14,9 @@ import tempfile
 import textwrap
 import unittest
 
-TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "tools")
-sys.path.insert(0, TOOLS)
+from pibench.accuracy.counts import interval_counts
 
-from midpoint.counts import interval_counts  # noqa: E402
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "tools")
 
 # The stand-in's pi is the midpoint rule's, 1/(12 N²) above pi, plus a rounding error that grows with N,
 # computed in doubles; at 10^9 it prints pi_serial's sum, and at 2^52 (where the width is exactly 2^-52)

@@ -13,9 +13,8 @@ import tempfile
 import textwrap
 import unittest
 
-from bench_tools import load_script, run_script
-
-COMPARE = load_script("compare-programs")
+from bench_tools import run_script
+from pibench.bench import compare_programs as COMPARE
 
 REPORT = "The value of PI is  3.141592653590 in 100 msec"
 PI_SUM = "3141592653.5899706"

@@ -99,7 +99,7 @@ class KernelTable(unittest.TestCase):
         self.assertEqual(document["google benchmark context"]["load_avg"], [None, None, 0.5])
 
     def test_the_options_checked_before_the_benchmark(self):
-        # bench/run asks before sum_bench runs: nothing is read or written.
+        # bench/build-and-measure asks before sum_bench runs: nothing is read or written.
         missing = os.path.join(self.folder.name, "missing")
         cases = [  # options after --check-options, status, refusal
             ([], 0, ""),

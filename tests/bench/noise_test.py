@@ -2,8 +2,7 @@
 
 import unittest
 
-import bench_tools  # noqa: F401  (puts bench/ on the import path)
-from noise import ABOVE, BELOW, WITHIN_NOISE, Spread, quotient, side, spread
+from pibench.noise import ABOVE, BELOW, WITHIN_NOISE, Spread, quotient, side, spread
 
 
 class SpreadOf(unittest.TestCase):

@@ -1,8 +1,8 @@
-"""bench/results.py, where a benchmark's JSON goes: which paths it takes (a regular file, none yet, or a
-link to either) and which it refuses before a benchmark runs (a missing folder, a folder, a device, a
-pipe, a process's open file as /dev/stdout names it, a loop of links); writing through a link, which
-stays a link, into a file that keeps its permissions; and a document that is JSON by the letter, with
-null where a value is no number."""
+"""pibench/results.py, where a benchmark's JSON goes: which paths it takes (a regular file, none yet,
+or a link to either) and which it refuses before a benchmark runs (a missing folder, a folder, a
+device, a pipe, a process's open file as /dev/stdout names it, a loop of links); writing through a
+link, which stays a link, into a file that keeps its permissions; and a document that is JSON by the
+letter, with null where a value is no number."""
 
 import json
 import os
@@ -10,8 +10,7 @@ import stat
 import tempfile
 import unittest
 
-from bench_tools import BENCH  # noqa: F401  (puts bench/ on the import path)
-import results
+from pibench import results
 
 
 def strict_load(text):

@@ -19,7 +19,7 @@ BASH = shutil.which("bash")
 # Each tool by the words that start it, and the name its --version gives.
 TOOLS = [
     ([BASH, "tools/benchmark"], "tools/benchmark"),
-    ([BASH, "bench/run"], "tools/benchmark"),
+    ([BASH, "bench/build-and-measure"], "tools/benchmark"),
     ([BASH, "tools/benchmark", "--kernels"], "tools/benchmark"),
     ([BASH, "tools/benchmark", "--programs"], "compare-programs"),
     ([BASH, "tools/benchmark", "--cluster"], "compare-cluster"),
@@ -92,16 +92,16 @@ class CommandLines(unittest.TestCase):
                 self.refused([program, *args], says)
 
     def test_benchmark_options(self):
-        run = [BASH, os.path.join(ROOT, "bench", "run")]
+        measure = [BASH, os.path.join(ROOT, "bench", "build-and-measure")]
         benchmark = [BASH, os.path.join(ROOT, "tools", "benchmark")]
         cases = [
-            (run + ["--kernels", "--rounds", "1"], "--rounds must be a whole number of at least 3"),
-            (run + ["--kernels", "--rounds"], "--rounds needs a number"),
-            (run + ["--kernels", "--cpu", "3"],
+            (measure + ["--kernels", "--rounds", "1"], "--rounds must be a whole number of at least 3"),
+            (measure + ["--kernels", "--rounds"], "--rounds needs a number"),
+            (measure + ["--kernels", "--cpu", "3"],
              "--kernels takes only --rounds N and --json FILE, not '--cpu'"),
-            (run + ["--kernels", "--json"], "--json needs a file name"),
-            (run + ["--kernel"], "unknown option '--kernel'; the options are --kernels [--rounds N], --programs"),
-            (run + ["--programs", "--rounds", "2"],
+            (measure + ["--kernels", "--json"], "--json needs a file name"),
+            (measure + ["--kernel"], "unknown option '--kernel'; the options are --kernels [--rounds N], --programs"),
+            (measure + ["--programs", "--rounds", "2"],
              "compare-programs: argument --rounds: must be a whole number of at least 3"),
             (benchmark + ["--cluster", "--intervals", "0"],
              "compare-cluster: argument --intervals: must be a whole number from 1 to 2^52 = "

@@ -3,7 +3,7 @@
 import unittest
 
 from tool import REPORT
-from sweep.report_line import Report, parse_detailed, parse_report
+from pibench.scaling.report_line import Report, parse_detailed, parse_report
 
 GUARDED_REFUSAL = ("\nPlease verify that both the operating system and the processor support Intel(R) "
                    "X87, CMOV, MMX, FXSAVE, SSE, SSE2, SSE3 and SSSE3 instructions.\n\n")

@@ -2,12 +2,11 @@
 
 import unittest
 
-import tool  # noqa: F401  (puts the tool's package on the import path)
-from sweep.launch import options as launcher_options
-from sweep.plan import (Run, dimensions_of, including_one_core, layouts, parse_rank_counts, parse_team_sizes,
-                        points, schedule, team_sizes, workers)
-from sweep.runner import describe
-from sweep.summary import Row, summarise
+from pibench.scaling.launch import options as launcher_options
+from pibench.scaling.plan import (Run, dimensions_of, including_one_core, layouts, parse_rank_counts,
+                                  parse_team_sizes, points, schedule, team_sizes, workers)
+from pibench.scaling.runner import describe
+from pibench.scaling.summary import Row, summarise
 
 
 def threads(*sizes):

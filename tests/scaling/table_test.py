@@ -9,9 +9,8 @@ import tempfile
 import unittest
 from unittest import mock
 
-import tool  # noqa: F401  (puts the tool's package on the import path)
-from sweep.output import caption, format_table, plot_speedup, write_csv
-from sweep.summary import Row
+from pibench.scaling.output import caption, format_table, plot_speedup, write_csv
+from pibench.scaling.summary import Row
 
 ROWS = [Row("pi_serial", (("threads", 1),), 2, 1650.5, 1650, 1651, 1650.25, 1650.75, 0.0004, 1.0, 1.0),
         Row("pi_parallel_guarded", (("threads", 8),), 2, 0, 0, 0, 0, 0, None, None, None),

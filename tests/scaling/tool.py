@@ -1,6 +1,6 @@
-"""What the scaling tests share: the tool's package on the import path, a way to run the command, and
-small stand-in programs that print what a test needs. The stand-ins need only the standard library
-and start without the site packages (python -S), whose import is most of a Python start-up."""
+"""What the scaling tests share: a way to run the command, and small stand-in programs that print what
+a test needs. The stand-ins need only the standard library and start without the site packages
+(python -S), whose import is most of a Python start-up."""
 
 import os
 import subprocess
@@ -8,7 +8,6 @@ import sys
 import textwrap
 
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "tools")
-sys.path.insert(0, TOOLS)
 
 REPORT = "The value of PI is {:15.12f} in {} msec"  # Python's %f layout is printf's
 

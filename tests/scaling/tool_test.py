@@ -14,7 +14,7 @@ import time
 import unittest
 
 from tool import TOOLS, run_tool, write_launcher, write_program
-from sweep.version import project_version  # noqa: E402  (tool puts the package on the import path)
+from pibench.version import project_version
 
 ROOT = os.path.dirname(TOOLS)
 

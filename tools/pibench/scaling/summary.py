@@ -35,7 +35,7 @@ def summarise(serial_name, serial_msec, point_msec, parallel_name, dimensions, b
 
     def row(program, point, msec):
         median = statistics.median(msec)
-        # the same quartiles as the benchmarks' (bench/noise.py); a single run is its own quartiles
+        # the same quartiles as the benchmarks' (pibench/noise.py); a single run is its own quartiles
         q1, _, q3 = statistics.quantiles(msec, n=4, method="inclusive") if len(msec) > 1 else msec * 3
         mean = statistics.fmean(msec)
         cv = statistics.stdev(msec) / mean if len(msec) > 1 and mean > 0 else None

@@ -1,7 +1,7 @@
-"""What a sweep records of the conditions it ran in, so that a table read later can be judged: the
-source commit, the compiler and flags of the build, the processor, the machine's load when the sweep
-began, and the OpenMP runtime's settings every run inherited. Each fact that cannot be found is
-recorded as unknown, with the reason, rather than stopping the sweep."""
+"""What a sweep or a benchmark records of the conditions it ran in, so that a table read later can be
+judged: the source commit, the compiler and flags of the build, the processor, the machine's load when
+the sweep began, and the OpenMP runtime's settings every run inherited. Each fact that cannot be found
+is recorded as unknown, with the reason, rather than stopping the sweep."""
 
 import glob
 import json
@@ -10,6 +10,8 @@ import platform
 import re
 import shlex
 import subprocess
+
+from . import ROOT
 
 # Compiler arguments that say where files are, not how the code is compiled.
 _PATH_OPTIONS = {"-o", "-c", "-I", "-isystem", "-iquote", "-MT", "-MF", "-MQ"}
@@ -113,8 +115,7 @@ def gather(build, program, processors, runtime, per_run, source=None):
     folder (by default the one the build was configured from)."""
     cache = read_cache(build)
     if source is None:
-        source = (cache or {}).get("CMAKE_HOME_DIRECTORY") or os.path.dirname(os.path.dirname(
-            os.path.dirname(os.path.abspath(__file__))))
+        source = (cache or {}).get("CMAKE_HOME_DIRECTORY") or ROOT
     compiler = read_compiler(build)
     build_type = (cache or {}).get("CMAKE_BUILD_TYPE", "")
     if compiler is None:

@@ -6,7 +6,7 @@ import os
 import shutil
 import subprocess
 
-from .conditions import read_cache
+from ..build_conditions import read_cache
 
 # The sweep runs on one machine: the ranks talk through shared memory and the launcher on loopback,
 # so no run reaches for the network. A value the user set is kept.

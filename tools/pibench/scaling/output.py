@@ -2,8 +2,8 @@
 conditions it ran in, and the speed-up plot."""
 
 import csv
-import sys
 
+from ..plotting import pyplot_or_reason
 from .plan import counted, workers
 
 
@@ -81,19 +81,6 @@ def line_style(index):
     filled, every later one hollow and a little smaller, so that points drawn on one another all show."""
     return {"marker": MARKERS[index % len(MARKERS)], "markersize": max(8.0 - 1.5 * index, 4.0),
             "linestyle": DASHES[index % len(DASHES)], **({} if index == 0 else {"markerfacecolor": "none"})}
-
-
-def pyplot_or_reason():
-    """(matplotlib's pyplot, drawing into files, None), or (None, the one line that says why no plot
-    can be drawn): matplotlib is optional for every tool that plots."""
-    try:
-        import matplotlib
-        matplotlib.use("Agg")  # a file, never a window: the tools also run on machines without a display
-        import matplotlib.pyplot as pyplot
-    except ImportError:
-        return None, (f"matplotlib is not installed for {sys.executable}, so no plot was drawn "
-                      f"(Debian: apt-get install python3-matplotlib, and run this with /usr/bin/python3)")
-    return pyplot, None
 
 
 def caption(record, when):

@@ -17,8 +17,7 @@ import subprocess
 import sys
 import time
 
-import noise
-import results
+from .. import ROOT, noise, results
 
 GOAL = 1.10
 MET, MISSED, UNDECIDED, FAILED = 0, 1, 3, 4
@@ -35,16 +34,17 @@ ROOT_ENVIRONMENT = {"OMPI_ALLOW_RUN_AS_ROOT": "1", "OMPI_ALLOW_RUN_AS_ROOT_CONFI
 STAMP = 'date +%s.%N >>"$PIBENCH_HOSTS/started"; exec "$0" "$@"'
 
 
-def run(script, argv, args):
-    """The exit status of the --hosts mode: inside a fixture, the benchmark; outside, `script argv`
-    run again inside a fixture of its own."""
+def run(argv, args):
+    """The exit status of the --hosts mode: inside a fixture, the benchmark; outside, compare-cluster
+    `argv` run again inside a fixture of its own."""
     if args.intervals < MIN_INTERVALS:
         print(f"compare-cluster --hosts: --intervals must be at least {MIN_INTERVALS}: shorter "
               f"runs report 0 ms", file=sys.stderr)
         return 2
     if "PIBENCH_HOSTS" in os.environ:
         return main(args)
-    tool = os.path.join(os.path.dirname(os.path.abspath(script)), "..", "tools", "hosts")
+    tool = os.path.join(ROOT, "tools", "hosts")
+    script = os.path.join(ROOT, "bench", "compare-cluster")
     return subprocess.run(["bash", tool, *FIXTURE, "--", sys.executable, script, *argv]).returncode
 
 
@@ -63,8 +63,7 @@ def cluster_command(args, hosts, threads):
     hostfile = os.path.join(folder, f"hostfile-{'-'.join(hosts)}")
     with open(hostfile, "w") as out:
         out.writelines(f"{host} slots=1\n" for host in hosts)
-    configuration = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cluster",
-                                 "openmpi-mca-params.conf")
+    configuration = os.path.join(ROOT, "cluster", "openmpi-mca-params.conf")
     return [os.path.join(folder, "run"), "node1", args.mpirun, "-q", "--hostfile", hostfile,
             "--mca", "plm_rsh_agent", os.path.join(folder, "agent"),
             "--mca", "mca_base_param_files", configuration, *TRANSPORT,

@@ -1,18 +1,12 @@
 """What the benchmark scripts' command lines share: a wrong one is refused with one line that names
 the script and points to its --help, and status 2; --version prints the project's version. A script
-that bench/run starts after building is asked first, with --check-options, whether its command line
-is good, so that a typing error (a --json FILE that could not be written among them) is refused
-before the build."""
+that bench/build-and-measure starts after building is asked first, with --check-options, whether its
+command line is good, so that a typing error (a --json FILE that could not be written among them) is
+refused before the build."""
 
 import argparse
-import os
-import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tools"))
-
-from sweep import version  # noqa: E402  (the tools' reading of the project's version)
-import results  # noqa: E402  (beside this file)
+from .. import ROOT, results, version
 
 COMMAND_LINE = 2
 

@@ -12,14 +12,10 @@ import json
 import math
 import os
 import stat
-import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tools"))
-
-from sweep import conditions  # noqa: E402  (the record the scaling sweep keeps of a build)
+from . import ROOT, build_conditions
 
 
 def spread(value):
@@ -42,19 +38,19 @@ def processor():
         pass
     numbers = [f"{name} {fields[key]}" for key, name in (("cpu family", "family"), ("model", "model"))
                if key in fields]
-    return conditions.processor_model() + (f" ({', '.join(numbers)})" if numbers else "")
+    return build_conditions.processor_model() + (f" ({', '.join(numbers)})" if numbers else "")
 
 
 def machine(build, programs):
     """The processor, its cores, the commit, the compiler and the flags each of `programs` (CMake
     targets) was compiled with, as a JSON object; each fact that cannot be found says why."""
-    cache = conditions.read_cache(build) or {}
+    cache = build_conditions.read_cache(build) or {}
     source = cache.get("CMAKE_HOME_DIRECTORY") or ROOT
-    compiler = conditions.read_compiler(build)
+    compiler = build_conditions.read_compiler(build)
     build_type = cache.get("CMAKE_BUILD_TYPE", "")
     flags = {}
     for program in programs:
-        found = conditions.program_flags(build, program)
+        found = build_conditions.program_flags(build, program)
         if found is not None:
             flags[program] = found[1]
         elif cache:
@@ -66,7 +62,7 @@ def machine(build, programs):
         "processor": processor(),
         "cores": len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count(),
         "online": os.cpu_count(),
-        "commit": conditions.git_commit(source),
+        "commit": build_conditions.git_commit(source),
         "compiler": (f"{compiler[0]} {compiler[1]} ({compiler[2]})" if compiler
                      else f"unknown (no CMake compiler record in {build})"),
         "build type": build_type,

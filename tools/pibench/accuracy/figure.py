@@ -4,8 +4,7 @@ the interval count beside the midpoint rule's own error."""
 import csv
 from typing import NamedTuple
 
-from sweep.output import pyplot_or_reason
-
+from ..plotting import pyplot_or_reason
 from .exact_error import error_of, midpoint_rule_error
 
 COLUMNS = ("intervals", "pi_bits", "pi", "pi_minus_true_pi", "abs_error", "midpoint_rule_error",

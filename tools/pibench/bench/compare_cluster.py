@@ -1,0 +1,176 @@
+"""Times pi_cluster on this machine with 1, 2 and 4 ranks of (processors / ranks) threads each
+against pi_exact with the same number of threads, by the milliseconds each program reports, and
+says whether every layout stays within the goal of pi_exact's time at equal cores.
+
+The reported time runs from a barrier of all ranks to the end of the ordered pass, so it leaves out
+mpirun's start-up and MPI's initialisation, as pi_exact's leaves out the process start-up. Every
+program runs once in each round, the order rotating from round to round, so that a change in the
+machine's load falls on all of them alike. Beside each median go its interquartile range and
+coefficient of variation; a layout's ratio to pi_exact is taken round by round (the runs of one
+round share the machine's state), and the goal is met when the ratio's whole interquartile range
+lies below it, missed when it lies above, and within noise when it reaches across. Each run's sum
+bits must be the first run's, so a layout that printed another sum is not timed as if right.
+pi_exact on every processor is timed too, for reference, when the layouts leave some unused.
+The ranks run unbound (--bind-to none), as pi_exact's team does, with all MPI traffic on this
+machine.
+
+With --hosts, the same across the test hosts of tools/hosts: see
+tools/pibench/bench/cluster_hosts.py.
+
+With --json FILE every median, quartile, cv, ratio and verdict goes to FILE as JSON too, with the
+machine and the build.
+
+exit status: 0 the goal met, 1 missed, 2 a wrong command line, 3 within noise, 4 a program failed
+or the JSON could not be written.
+"""
+
+import os
+import re
+import subprocess
+import sys
+
+from .. import noise, results
+from . import cluster_hosts
+from .command_line import Parser, json_file, whole_number
+
+GOAL = 1.15  # pi_cluster's time over pi_exact's, at equal threads
+MET, MISSED, UNDECIDED, FAILED = 0, 1, 3, 4
+RANKS = (1, 2, 4)
+REPORT = re.compile(r"The value of PI is  \d\.\d{12} in (\d+) msec")
+SUM = re.compile(r"^sum: (0x[0-9A-F]{16})$", re.MULTILINE)
+# Shared memory between the ranks and the loopback interface for the launcher: nothing leaves the
+# machine. mpirun refuses to run as root unless told twice.
+MPI_ENVIRONMENT = {"OMPI_MCA_btl": "self,vader", "OMPI_MCA_btl_tcp_if_include": "lo",
+                   "OMPI_MCA_oob_tcp_if_include": "lo"}
+ROOT_ENVIRONMENT = {"OMPI_ALLOW_RUN_AS_ROOT": "1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM": "1"}
+
+
+def layouts(processors):
+    """(ranks, threads per rank) for each rank count that gets at least one thread."""
+    return [(ranks, processors // ranks) for ranks in RANKS if processors // ranks >= 1]
+
+
+def runs(args, processors):
+    """(name, ranks, threads, command) of every program to time: pi_exact on each total of threads
+    the layouts use and on all processors, then pi_cluster in each layout."""
+    exact = os.path.join(args.build, "exact", "pi_exact")
+    cluster = os.path.join(args.build, "cluster", "pi_cluster")
+    options = ["--details", "--intervals", str(args.intervals)]
+    totals = sorted({ranks * threads for ranks, threads in layouts(processors)} | {processors})
+    table = [("pi_exact", None, total, [exact] + options) for total in totals]
+    for ranks, threads in layouts(processors):
+        launcher = [args.mpirun, "-q", "--bind-to", "none", "-np", str(ranks),
+                    "-x", "OMP_NUM_THREADS"]
+        table.append(("pi_cluster", ranks, threads, launcher + [cluster] + options))
+    return table
+
+
+def timed_run(command, threads):
+    env = dict(os.environ, OMP_NUM_THREADS=str(threads), **MPI_ENVIRONMENT)
+    if os.geteuid() == 0:
+        env.update(ROOT_ENVIRONMENT)
+    run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                         timeout=600)
+    out = run.stdout.decode()
+    report, bits = REPORT.match(out), SUM.search(out)
+    if run.returncode != 0 or not report or not bits:
+        print(f"{' '.join(command)}: status {run.returncode}, output {out!r}, "
+              f"errors {run.stderr.decode()!r}", file=sys.stderr)
+        sys.exit(FAILED)
+    return int(report.group(1)), bits.group(1)
+
+
+def layout_name(ranks, threads):
+    return f"{threads} threads" if ranks is None else f"{ranks} × {threads}"
+
+
+# pi_exact's and pi_cluster's range, refused here before any run rather than by every run.
+MAX_INTERVALS = 2 ** 52
+
+
+def main(argv):
+    parser = Parser(prog="compare-cluster", description=__doc__)
+    parser.add_argument("--build", default="build/native", help="build directory (build/native)")
+    parser.add_argument("--rounds", type=noise.rounds_option, default=11,
+                        help=f"runs of each program, at least {noise.MIN_RUNS} (11)")
+    parser.add_argument("--intervals", type=whole_number(1, MAX_INTERVALS, f"2^52 = {MAX_INTERVALS}"),
+                        default=1_000_000_000, help="intervals of every run, 1 to 2^52 (1000000000)")
+    parser.add_argument("--mpirun", default="mpirun", help="the MPI launcher (mpirun)")
+    parser.add_argument("--hosts", action="store_true",
+                        help="across the test hosts of tools/hosts instead (root): 1, 2 and 4 "
+                             "hosts, and 4 with a slow one, goal below 1.10 at 4 hosts")
+    parser.add_argument("--json", metavar="FILE", type=json_file,
+                        help="also write every median, quartile, cv, ratio and verdict to FILE as JSON "
+                             "(a regular file, or a link to one; the folder must exist)")
+    args = parser.parse_args(argv)
+    if args.hosts:
+        return cluster_hosts.run(argv, args)
+
+    processors = len(os.sched_getaffinity(0))
+    table = runs(args, processors)
+    for name, _, _, command in table:
+        program = command[command.index("--details") - 1]
+        if not os.path.exists(program):
+            print(f"{program}: not built (pi_cluster is built only where CMake finds MPI)",
+                  file=sys.stderr)
+            return FAILED
+    times = [[] for _ in table]
+    first_sum = None
+    for round_ in range(args.rounds):
+        shift = round_ % len(table)
+        for k in list(range(shift, len(table))) + list(range(shift)):
+            name, ranks, threads, command = table[k]
+            ms, bits = timed_run(command, threads)
+            first_sum = first_sum or bits
+            if bits != first_sum:
+                print(f"{name} {layout_name(ranks, threads)}: sum {bits}, "
+                      f"the first run's was {first_sum}", file=sys.stderr)
+                return FAILED
+            times[k].append(ms)
+
+    exact_at = {threads: k for k, (name, _, threads, _) in enumerate(table) if name == "pi_exact"}
+
+    def ratio(k, against):
+        """Program k's time over program against's, round by round."""
+        return noise.spread([a / b for a, b in zip(times[k], times[against])])
+
+    print(f"{args.intervals} intervals, {args.rounds} rounds, {processors} processors, the "
+          f"reported milliseconds: median, interquartile range, coefficient of variation, and the "
+          f"ratio to pi_exact round by round; sum {first_sum} in every run")
+    print("| program | ranks × threads | median ms | q1-q3 ms | cv | × pi_exact, equal threads "
+          f"| q1-q3 | × pi_exact, {processors} threads |")
+    print("|---|---|---|---|---|---|---|---|")
+    verdicts, rows = [], []
+    for k, (name, ranks, threads, _) in enumerate(table):
+        t = noise.spread(times[k])
+        equal = ratio(k, exact_at[threads * (ranks or 1)])
+        full = ratio(k, exact_at[processors])
+        rows.append({"program": name, "ranks": ranks, "threads": threads, "ms": times[k],
+                     "spread": results.spread(t), "ratio to pi_exact, equal threads": results.spread(equal),
+                     f"ratio to pi_exact, {processors} threads": results.spread(full)})
+        print(f"| {name} | {layout_name(ranks, threads)} | {t.median:g} | {t.q1:g}-{t.q3:g} | "
+              f"{t.cv * 100:.1f}% | {equal.median:.3f} | {equal.q1:.3f}-{equal.q3:.3f} | "
+              f"{full.median:.3f} |")
+        if name == "pi_cluster":
+            word = {noise.BELOW: "met", noise.ABOVE: "NOT met",
+                    noise.WITHIN_NOISE: "within noise"}[noise.side(equal, GOAL)]
+            verdicts.append((layout_name(ranks, threads), equal, word))
+            rows[-1]["goal"] = {"below": GOAL, "verdict": word}
+    print()
+    for layout, equal, word in verdicts:
+        print(f"pi_cluster {layout}: {equal.median:.3f} × pi_exact on as many threads (q1-q3 "
+              f"{equal.q1:.3f}-{equal.q3:.3f}), goal below {GOAL}: {word}")
+    words = [word for _, _, word in verdicts]
+    status = MISSED if "NOT met" in words else UNDECIDED if "within noise" in words else MET
+    if args.json:
+        try:
+            results.write(args.json, results.document(
+                "cluster", args.build, ["pi_exact", "pi_cluster"], intervals=args.intervals,
+                rounds=args.rounds, processors=processors, sum=first_sum,
+                unit="ms as the programs report them", runs=rows, **{"exit status": status}))
+        except OSError as error:
+            print(f"compare-cluster: the results could not be written to {args.json}: {error}",
+                  file=sys.stderr)
+            return FAILED
+    return status
+
