@@ -7,8 +7,8 @@
 #include <span>
 
 #include "cluster/gather.h"
-#include "exact/piece_result.h"
-#include "exact/run_sum.h"
+#include "sum/base/piece_result.h"
+#include "sum/runs/run_sum.h"
 
 namespace pibench {
 

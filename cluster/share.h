@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "exact/plan.h"
-#include "exact/run_plan.h"
+#include "sum/runs/run_plan.h"
+#include "sum/terms/plan.h"
 
 namespace pibench {
 

@@ -5,14 +5,14 @@
 
 #include "exact/arguments.h"
 #include "exact/details.h"
-#include "exact/exact_sum.h"
 #include "exact/options.h"
 #include "exact/output.h"
-#include "exact/piece_sum.h"
 #include "exact/progress.h"
 #include "kernel/report.h"
 #include "platform/terminal.h"
 #include "platform/win32.h"
+#include "sum/base/piece_sum.h"
+#include "sum/exact_sum.h"
 
 namespace pibench {
 namespace {
@@ -36,9 +36,7 @@ int run(const exact_options& options) {
   const double width = interval_width(options.intervals);
   progress_meter meter(stderr_is_terminal());
   const std::uint32_t start_tick = GetTickCount();
-  const exact_run run = options.method == sum_method::runs
-                            ? exact_sum_by_runs(options.intervals, width)
-                            : exact_sum(options.intervals, width, meter.hook());
+  const exact_run run = exact_sum(options.method, options.intervals, width, meter.hook());
   const std::uint32_t end_tick = GetTickCount();
   meter.finish();
   const double pi = run.result.sum * width;

@@ -16,11 +16,11 @@
 
 #include "cluster/gather.h"
 #include "cluster/share.h"
-#include "exact/exact_sum.h"
-#include "exact/ordered_pass.h"
-#include "exact/plan.h"
-#include "exact/strict_sum.h"
-#include "exact/team_sum.h"
+#include "sum/base/strict_sum.h"
+#include "sum/exact_sum.h"
+#include "sum/terms/ordered_pass.h"
+#include "sum/terms/plan.h"
+#include "sum/terms/team_sum.h"
 #include "tests/bits.h"
 
 namespace pibench {
@@ -72,7 +72,7 @@ TEST_P(GatheredSum, IsTheStrictSumWithOneProcessWork) {
 
   const ordered_sum sum = ordered_pass(plan, gathered, width);
   EXPECT_EQ(hex_bits(sum.sum), hex_bits(strict_sum(0.0, 0, n, width)));
-  EXPECT_EQ(sum.one_by_one, exact_sum(n, width).result.one_by_one);
+  EXPECT_EQ(sum.one_by_one, exact_sum(sum_method::terms, n, width).result.one_by_one);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, GatheredSum,

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "cluster/share.h"
-#include "exact/exact_sum.h"
-#include "exact/plan.h"
-#include "exact/run_plan.h"
+#include "sum/exact_sum.h"
+#include "sum/runs/run_plan.h"
+#include "sum/terms/plan.h"
 
 namespace pibench {
 namespace {
