@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sum/runs/run_plan.h"
+#include "sum/runs/run_sum.h"
 #include "sum/terms/plan.h"
 
 namespace pibench {
@@ -23,7 +24,7 @@ std::vector<std::size_t> share_bounds(std::span<const span> plan, int ranks);
 
 // The same for the items of a runs plan, balanced by their weights (the evaluations each is
 // expected to take): bounds[r] to bounds[r + 1] are the indices of rank r's items.
-std::vector<std::size_t> item_share_bounds(std::span<const run_item> items, int ranks);
+std::vector<std::size_t> share_bounds(std::span<const run_item> items, int ranks);
 
 // The first and last term index of the spans [first, last) of the plan; empty when they are.
 struct term_range {
@@ -32,5 +33,9 @@ struct term_range {
   bool empty() const { return last < first; }
 };
 term_range terms_of(std::span<const span> plan, std::size_t first, std::size_t last);
+
+// The same for the segments [first, last) of a runs plan's summed items: from the first one's
+// start to the last one's end, the empty ones left out.
+term_range terms_of(std::span<const run_segment> segments, std::size_t first, std::size_t last);
 
 }  // namespace pibench

@@ -120,7 +120,7 @@ TEST(ItemShareBounds, BalanceTheRunsPlanByWeight) {
     heaviest = std::max(heaviest, item.weight);
   }
   for (int ranks : {1, 2, 3, 16}) {
-    const std::vector<std::size_t> bounds = item_share_bounds(items, ranks);
+    const std::vector<std::size_t> bounds = share_bounds(items, ranks);
     ASSERT_EQ(bounds.size(), static_cast<std::size_t>(ranks) + 1);
     EXPECT_EQ(bounds.front(), 0u);
     EXPECT_EQ(bounds.back(), items.size());
@@ -138,7 +138,7 @@ TEST(ItemShareBounds, BalanceTheRunsPlanByWeight) {
   }
   // Fewer items than ranks: the rest are empty.
   const std::vector<run_item> two(items.begin(), items.begin() + 2);
-  const std::vector<std::size_t> bounds = item_share_bounds(two, 4);
+  const std::vector<std::size_t> bounds = share_bounds(two, 4);
   EXPECT_EQ(bounds.front(), 0u);
   EXPECT_EQ(bounds.back(), 2u);
   EXPECT_TRUE(std::is_sorted(bounds.begin(), bounds.end()));
