@@ -1,5 +1,7 @@
-// pi_exact: the strict left-to-right sum of pi_serial, bit for bit, computed in independent pieces
-// on an OpenMP team and joined by one ordered pass.
+// pi_exact: the strict left-to-right sum of pi_serial, bit for bit, by either method of the exact
+// sum (sum/exact_sum.h): every term, in independent pieces on an OpenMP team joined by one ordered
+// pass, or only the terms where the rounded term changes, on a team sized to the work and joined
+// by one walk in index order.
 #include <cstdio>
 #include <string>
 
@@ -22,10 +24,13 @@ constexpr char program[] = "pi_exact";
 const program_text help_text{
     program,
     "Computes pi as the midpoint-rule integral of 4/(1+x^2) over [0, 1] with exactly\n"
-    "the bits of pi_serial's strict left-to-right sum, in independent pieces on every core.",
-    "The team has OMP_NUM_THREADS threads, or one per processor when that is unset;\n"
-    "the bits are the same on any team. A run of more than two seconds shows its\n"
-    "progress on standard error when that is a terminal.\n"
+    "the bits of pi_serial's strict left-to-right sum, in independent parts on an\n"
+    "OpenMP team.",
+    "By terms the team has OMP_NUM_THREADS threads, or one per processor when that\n"
+    "is unset, and a run of more than two seconds shows its progress on standard\n"
+    "error when that is a terminal. By runs the team has only as many of those\n"
+    "threads as the work needs, and the run is over too soon for a progress line.\n"
+    "The bits are the same on any team and by either method.\n"
     "\n"
     "Exit status: 0 done, 1 the output could not be written, 2 a wrong command line.\n"};
 
