@@ -4,14 +4,14 @@
 // runs under mpirun or srun, or as a single process with no launcher.
 #include <mpi.h>
 
-#include "cluster/cluster_run.h"
+#include "cluster/cluster_program.h"
 #include "exact/arguments.h"
 
 extern "C" int wmain(int argc, wchar_t* argv[]) {
   int thread_level = MPI_THREAD_SINGLE;
   MPI_Init_thread(nullptr, nullptr, MPI_THREAD_FUNNELED, &thread_level);
   const int status =
-      pibench::run_cluster(MPI_COMM_WORLD, thread_level, pibench::narrow_arguments(argc, argv));
+      pibench::cluster_program(MPI_COMM_WORLD, thread_level, pibench::narrow_arguments(argc, argv));
   MPI_Finalize();
   return status;
 }

@@ -14,9 +14,9 @@ std::int64_t target(std::int64_t total, std::int64_t r, std::int64_t ranks) {
 
 }  // namespace
 
-std::vector<std::size_t> share_bounds(std::span<const span> plan, int ranks) {
+std::vector<std::size_t> share_bounds(std::span<const plan_span> plan, int ranks) {
   std::int64_t total = 0;
-  for (const span& stretch : plan) {
+  for (const plan_span& stretch : plan) {
     if (stretch.is_piece()) total += stretch.end - stretch.begin;
   }
   // Rank r (r > 0) starts at the first piece that begins at or after its target weight; rounding
@@ -49,7 +49,7 @@ std::vector<std::size_t> share_bounds(std::span<const run_item> items, int ranks
   return bounds;
 }
 
-term_range terms_of(std::span<const span> plan, std::size_t first, std::size_t last) {
+term_range terms_of(std::span<const plan_span> plan, std::size_t first, std::size_t last) {
   if (first >= last) return {};
   return {plan[first].begin, plan[last - 1].end - 1};
 }

@@ -20,7 +20,7 @@ namespace pibench {
 // rank's pieces hold within one piece of an equal share of all pieces' terms; a share may be
 // empty (fewer pieces than ranks, or none at all). A pure function, so that every rank computes
 // the same bounds from the same plan.
-std::vector<std::size_t> share_bounds(std::span<const span> plan, int ranks);
+std::vector<std::size_t> share_bounds(std::span<const plan_span> plan, int ranks);
 
 // The same for the items of a runs plan, balanced by their weights (the evaluations each is
 // expected to take): bounds[r] to bounds[r + 1] are the indices of rank r's items.
@@ -32,7 +32,7 @@ struct term_range {
   std::int64_t last = -1;
   bool empty() const { return last < first; }
 };
-term_range terms_of(std::span<const span> plan, std::size_t first, std::size_t last);
+term_range terms_of(std::span<const plan_span> plan, std::size_t first, std::size_t last);
 
 // The same for the segments [first, last) of a runs plan's summed items: from the first one's
 // start to the last one's end, the empty ones left out.

@@ -41,7 +41,7 @@ int run(const exact_options& options) {
   const double width = interval_width(options.intervals);
   progress_meter meter(stderr_is_terminal());
   const std::uint32_t start_tick = GetTickCount();
-  const exact_run run = exact_sum(options.method, options.intervals, width, meter.hook());
+  const sum_outcome run = exact_sum(options.method, options.intervals, width, meter.hook());
   const std::uint32_t end_tick = GetTickCount();
   meter.finish();
   const double pi = run.result.sum * width;

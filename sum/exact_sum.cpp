@@ -7,11 +7,11 @@
 
 namespace pibench {
 
-exact_run exact_sum(sum_method method, std::int64_t n, double width,
-                    const progress_hook& progress) {
+sum_outcome exact_sum(sum_method method, std::int64_t n, double width,
+                      const progress_hook& progress) {
   return with_method_plan(method, n, width, estimate_crossings(n, width), [&](const auto& plan) {
     std::vector<typename std::decay_t<decltype(plan)>::result> results(plan.items.size());
-    exact_run run;
+    sum_outcome run;
     run.threads = plan.sum(plan.items, results, n, width, progress);
     run.result = plan.join(results, n, width);
     return run;

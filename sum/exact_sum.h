@@ -11,7 +11,7 @@
 
 namespace pibench {
 
-struct exact_run {
+struct sum_outcome {
   ordered_sum result;
   int threads = 1;
 };
@@ -21,7 +21,7 @@ struct exact_run {
 // as many threads as its work needs, then the walk (sum/runs); it is over too soon for a progress
 // line and never calls `progress`. Where no stretch is worth summing by runs, the runs method does
 // what the terms method does.
-exact_run exact_sum(sum_method method, std::int64_t n, double width,
-                    const progress_hook& progress = {});
+sum_outcome exact_sum(sum_method method, std::int64_t n, double width,
+                      const progress_hook& progress = {});
 
 }  // namespace pibench

@@ -20,13 +20,13 @@ namespace pibench {
 
 // The terms method: the plan's spans, the pieces summed on an OpenMP team, the ordered pass.
 struct terms_plan {
-  using item = span;
+  using item = plan_span;
   using result = piece_result;
-  std::vector<span> items;
+  std::vector<plan_span> items;
   bool shows_progress = true;  // false where the runs method fell back to this plan
 
   // Sums the pieces of `share` into `results`; returns the team's threads.
-  int sum(std::span<const span> share, std::span<piece_result> results, std::int64_t n,
+  int sum(std::span<const plan_span> share, std::span<piece_result> results, std::int64_t n,
           double width, const progress_hook& progress) const;
   // The ordered sum from every item's result, in plan order.
   ordered_sum join(std::span<const piece_result> results, std::int64_t n, double width) const;

@@ -40,7 +40,7 @@ class accumulator {
   }
 
   // The run [cursor, until) at `level`; false if the room ran out inside it.
-  bool run(std::int64_t until, std::int64_t level) {
+  bool add_run(std::int64_t until, std::int64_t level) {
     const std::int64_t length = until - cursor_;
     const std::int64_t left = room_ - out_.units - out_.tie_terms;
     std::int64_t units = 0;
@@ -159,13 +159,13 @@ run_segment sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, 
       continue;
     }
     for (int q = 0; q < count; ++q, --level) {
-      if (!sum.run(at[q], level)) return out;
+      if (!sum.add_run(at[q], level)) return out;
       if ((flags[q] & boundary_tie) != 0 && at[q] < end && !sum.ties_at(at[q], level, end)) {
         return out;
       }
     }
   }
-  sum.run(end, bottom);
+  sum.add_run(end, bottom);
   return out;
 }
 

@@ -5,11 +5,11 @@
 
 namespace pibench {
 
-ordered_sum ordered_pass(std::span<const span> plan, std::span<const piece_result> results,
+ordered_sum ordered_pass(std::span<const plan_span> plan, std::span<const piece_result> results,
                          double width) {
   ordered_sum out;
   for (std::size_t k = 0; k < plan.size(); ++k) {
-    const span& stretch = plan[k];
+    const plan_span& stretch = plan[k];
     if (stretch.is_piece()) {
       out.evaluated += stretch.end - stretch.begin;
       const piece_result& piece = results[k];

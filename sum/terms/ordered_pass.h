@@ -13,7 +13,7 @@
 namespace pibench {
 
 // results[k] is the piece sum of plan[k] (ignored for one-by-one spans).
-ordered_sum ordered_pass(std::span<const span> plan, std::span<const piece_result> results,
+ordered_sum ordered_pass(std::span<const plan_span> plan, std::span<const piece_result> results,
                          double width);
 
 }  // namespace pibench

@@ -14,14 +14,14 @@ namespace pibench {
 
 // A contiguous run of indices [begin, end). A piece names the binade e it is expected to lie in;
 // a stretch to be added one by one has binade one_by_one.
-struct span {
+struct plan_span {
   static constexpr int one_by_one = -1;
   std::int64_t begin;
   std::int64_t end;
   int binade;
 
   bool is_piece() const { return binade != one_by_one; }
-  friend bool operator==(const span&, const span&) = default;
+  friend bool operator==(const plan_span&, const plan_span&) = default;
 };
 
 struct plan_shape {
@@ -39,7 +39,7 @@ std::int64_t piece_length(std::int64_t n, const plan_shape& shape);
 // exactly once, in order, with non-empty spans, and only its speed depends on the estimate. A pure
 // function of integers, so that every process of a run that is given the same crossings makes the
 // same plan.
-std::vector<span> make_plan(std::int64_t n, const std::vector<std::int64_t>& crossings,
-                            const plan_shape& shape = {});
+std::vector<plan_span> make_plan(std::int64_t n, const std::vector<std::int64_t>& crossings,
+                                 const plan_shape& shape = {});
 
 }  // namespace pibench

@@ -10,10 +10,10 @@
 
 namespace pibench {
 
-int sum_pieces(std::span<const span> plan, std::span<piece_result> results, double width,
+int sum_pieces(std::span<const plan_span> plan, std::span<piece_result> results, double width,
                const progress_hook& progress) {
   std::int64_t total = 0;
-  for (const span& stretch : plan) {
+  for (const plan_span& stretch : plan) {
     if (stretch.is_piece()) total += stretch.end - stretch.begin;
   }
   const auto count = static_cast<std::ptrdiff_t>(plan.size());
@@ -27,7 +27,7 @@ int sum_pieces(std::span<const span> plan, std::span<piece_result> results, doub
     // the team may share the machine: small dynamic chunks keep every thread busy to the end.
 #pragma omp for schedule(dynamic, 4)
     for (std::ptrdiff_t k = 0; k < count; ++k) {
-      const span& stretch = plan[static_cast<std::size_t>(k)];
+      const plan_span& stretch = plan[static_cast<std::size_t>(k)];
       if (!stretch.is_piece()) continue;
       results[static_cast<std::size_t>(k)] =
           piece_sum(stretch.begin, stretch.end, width, binade_base(stretch.binade));

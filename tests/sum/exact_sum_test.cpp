@@ -25,21 +25,21 @@ using testing::hex_bits;
 using testing::plain_strict_loop;
 
 // The team's piece sums of a plan of the test's choosing.
-std::vector<piece_result> pieces_of(const std::vector<span>& plan, double width) {
+std::vector<piece_result> pieces_of(const std::vector<plan_span>& plan, double width) {
   std::vector<piece_result> results(plan.size());
   sum_pieces(plan, results, width);
   return results;
 }
 
 // The library's steps with a plan of the test's choosing.
-ordered_sum sum_with_plan(std::int64_t n, const std::vector<span>& plan) {
+ordered_sum sum_with_plan(std::int64_t n, const std::vector<plan_span>& plan) {
   const double width = interval_width(n);
   return ordered_pass(plan, pieces_of(plan, width), width);
 }
 
-std::int64_t one_by_one_spans(const std::vector<span>& plan) {
+std::int64_t one_by_one_spans(const std::vector<plan_span>& plan) {
   std::int64_t terms = 0;
-  for (const span& s : plan) terms += s.is_piece() ? 0 : s.end - s.begin;
+  for (const plan_span& s : plan) terms += s.is_piece() ? 0 : s.end - s.begin;
   return terms;
 }
 
@@ -60,7 +60,7 @@ TEST(ExactSum, ABillionGivesTheRecordedSumOnEveryTeam) {
   const int processors = omp_get_num_procs();
   for (int team : {1, 2, 3, 4, processors}) {
     omp_set_num_threads(team);
-    const exact_run run =
+    const sum_outcome run =
         exact_sum(sum_method::terms, 1'000'000'000, interval_width(1'000'000'000));
     EXPECT_EQ(run.threads, team) << "the runtime granted " << run.threads << " of " << team
                                  << " threads";

@@ -82,12 +82,12 @@ TEST(RunsEqualTerms, SeededRandomCounts) {
 TEST(RunsEqualTerms, TenToTheTen) { expect_runs_equal_terms(10'000'000'000); }
 
 TEST(RunsEvaluate, FewTerms) {
-  const exact_run billion =
+  const sum_outcome billion =
       exact_sum(sum_method::runs, 1'000'000'000, interval_width(1'000'000'000));
   EXPECT_EQ(hex_bits(billion.result.sum), hex(testing::recorded_sum));
   EXPECT_LT(billion.result.evaluated, 1'000'000'000 / 50);
   const std::int64_t trillion = 1'000'000'000'000;
-  const exact_run large = exact_sum(sum_method::runs, trillion, interval_width(trillion));
+  const sum_outcome large = exact_sum(sum_method::runs, trillion, interval_width(trillion));
   EXPECT_EQ(hex_bits(large.result.sum), hex(testing::recorded_trillion_sum));
   EXPECT_LT(large.result.evaluated, 1'000'000);
 }

@@ -17,12 +17,12 @@ namespace {
 
 // Every index once, in order, in non-empty spans; pieces no longer than the shape allows and never
 // below the first split binade; no two one-by-one spans side by side.
-void expect_covers(const std::vector<span>& plan, std::int64_t n, const plan_shape& shape) {
+void expect_covers(const std::vector<plan_span>& plan, std::int64_t n, const plan_shape& shape) {
   ASSERT_FALSE(plan.empty());
   EXPECT_EQ(plan.front().begin, 0);
   EXPECT_EQ(plan.back().end, n);
   for (std::size_t k = 0; k < plan.size(); ++k) {
-    const span& s = plan[k];
+    const plan_span& s = plan[k];
     EXPECT_LT(s.begin, s.end) << "span " << k;
     if (k > 0) {
       EXPECT_EQ(s.begin, plan[k - 1].end) << "span " << k;
@@ -93,7 +93,7 @@ TEST(Plan, ARunThatNeverReachesEightIsAllOneByOne) {
   for (std::int64_t n : {1, 2}) {
     const auto plan = make_plan(n, estimate_crossings(n, 1.0 / static_cast<double>(n)));
     ASSERT_EQ(plan.size(), 1u);
-    EXPECT_EQ(plan[0], (span{0, n, span::one_by_one}));
+    EXPECT_EQ(plan[0], (plan_span{0, n, plan_span::one_by_one}));
   }
 }
 

@@ -16,7 +16,7 @@ namespace pibench {
 // Runs summation() (which returns the sum of all interval_count terms), reports pi and the elapsed
 // milliseconds, and returns the exit status.
 template <class Summation>
-int run_timed(Summation summation) {
+int timed_report(Summation summation) {
   select_block_sum();
   const std::uint32_t start_tick = GetTickCount();
   const double sum = summation();

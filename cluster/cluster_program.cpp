@@ -1,4 +1,4 @@
-#include "cluster/cluster_run.h"
+#include "cluster/cluster_program.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -89,7 +89,7 @@ int agree_and_run(const place& here, int thread_level, const std::vector<std::st
 
 }  // namespace
 
-int run_cluster(MPI_Comm comm, int thread_level, const std::vector<std::string>& args) {
+int cluster_program(MPI_Comm comm, int thread_level, const std::vector<std::string>& args) {
   place here{comm, 0, 1};
   MPI_Comm_rank(comm, &here.rank);
   MPI_Comm_size(comm, &here.ranks);
