@@ -26,7 +26,7 @@ namespace {
 
 constexpr char program[] = "pi_cluster";
 
-int run(const place& here, const exact_options& options, report_target& target) {
+int compute_and_report(const place& here, const exact_options& options, report_target& target) {
   const char* path = select_piece_sum();
   const std::int64_t n = options.intervals;
   const double width = interval_width(n);
@@ -58,7 +58,7 @@ int run(const place& here, const exact_options& options, report_target& target) 
   return target.write(pi, elapsed_ms(start_tick, end_tick), details);
 }
 
-int agree_and_run(const place& here, int thread_level, const std::vector<std::string>& args) {
+int agree_and_compute(const place& here, int thread_level, const std::vector<std::string>& args) {
   // The teams never call MPI, but they are threads: MPI must allow them beside the calling one.
   if (thread_level < MPI_THREAD_FUNNELED) {
     throw std::runtime_error("MPI does not allow threads beside the one that calls it");
@@ -84,7 +84,7 @@ int agree_and_run(const place& here, int thread_level, const std::vector<std::st
   MPI_Ibcast(&opened, 1, MPI_INT, root, here.comm, &heard);
   wait_sleeping(heard);
   if (opened == 0) return 1;
-  return run(here, parsed.options, target);
+  return compute_and_report(here, parsed.options, target);
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ int cluster_program(MPI_Comm comm, int thread_level, const std::vector<std::stri
   MPI_Comm_rank(comm, &here.rank);
   MPI_Comm_size(comm, &here.ranks);
   try {
-    return agree_and_run(here, thread_level, args);
+    return agree_and_compute(here, thread_level, args);
   } catch (const std::exception& error) {
     // A failed MPI call never gets here: MPI's default handler already ends the job.
     std::fprintf(stderr, "%s: rank %d: %s\n", program, here.rank, error.what());

@@ -34,7 +34,7 @@ const program_text help_text{
     "\n"
     "Exit status: 0 done, 1 the output could not be written, 2 a wrong command line.\n"};
 
-int run(const exact_options& options) {
+int compute_and_report(const exact_options& options) {
   report_target target(program, options.output);
   if (!target.ok()) return 1;
   const char* path = select_piece_sum();
@@ -71,5 +71,5 @@ extern "C" int wmain(int argc, wchar_t* argv[]) {
     case parsed_options::outcome::run:
       break;
   }
-  return pibench::run(parsed.options);
+  return pibench::compute_and_report(parsed.options);
 }

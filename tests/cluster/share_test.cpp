@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,41 @@ TEST(ItemShareBounds, BalanceTheRunsPlanByWeight) {
   EXPECT_EQ(bounds.front(), 0u);
   EXPECT_EQ(bounds.back(), 2u);
   EXPECT_TRUE(std::is_sorted(bounds.begin(), bounds.end()));
+}
+
+struct indices_case {
+  std::size_t first, last;
+  std::int64_t from, to;  // to < from: no indices
+};
+
+// A rank's indices from its items' segments: the first start to the last end, whatever their
+// order (the items of neighbouring binades overlap), empty segments left out.
+TEST(SegmentTerms, SpanTheRanksSegments) {
+  const auto segment = [](std::int64_t begin, std::int64_t end) {
+    run_segment s;
+    s.begin = begin;
+    s.end = end;
+    return s;
+  };
+  const std::vector<run_segment> segments = {segment(0, 10),  segment(10, 10), segment(30, 40),
+                                             segment(25, 32), segment(50, 50), segment(7, 3)};
+  const indices_case cases[] = {
+      {0, 1, 0, 9},    // one segment
+      {0, 3, 0, 39},   // an empty one between
+      {2, 4, 25, 39},  // the later item starts first
+      {1, 2, 0, -1},   // only an empty one
+      {4, 6, 0, -1},   // empty, and one whose end is before its start
+      {3, 3, 0, -1},   // no items at all
+  };
+  for (const indices_case& c : cases) {
+    const term_range range = terms_of(std::span<const run_segment>(segments), c.first, c.last);
+    if (c.to < c.from) {
+      EXPECT_TRUE(range.empty()) << c.first << " to " << c.last;
+    } else {
+      EXPECT_EQ(range.first, c.from) << c.first << " to " << c.last;
+      EXPECT_EQ(range.last, c.to) << c.first << " to " << c.last;
+    }
+  }
 }
 
 }  // namespace
