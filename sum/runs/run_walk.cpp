@@ -12,25 +12,26 @@
 namespace pibench {
 namespace {
 
-struct block {
+// Where a summed item lies, and which item it is.
+struct summed_item {
   std::int64_t begin;
   std::int64_t end;
   std::size_t item;
 };
 
 // Every binade's non-empty results in index order (the items of a binade tile its indices).
-std::vector<std::vector<block>> blocks_by_binade(std::span<const run_item> items,
-                                                 std::span<const run_segment> results) {
-  std::vector<std::vector<block>> by_binade(64);
+std::vector<std::vector<summed_item>> summed_by_binade(std::span<const run_item> items,
+                                                       std::span<const run_segment> results) {
+  std::vector<std::vector<summed_item>> by_binade(64);
   for (std::size_t k = 0; k < items.size(); ++k) {
     const run_segment& r = results[k];
     if (r.begin < r.end) {
       by_binade[static_cast<std::size_t>(items[k].binade)].push_back({r.begin, r.end, k});
     }
   }
-  for (auto& blocks : by_binade) {
-    std::sort(blocks.begin(), blocks.end(),
-              [](const block& a, const block& b) { return a.begin < b.begin; });
+  for (auto& summed : by_binade) {
+    std::sort(summed.begin(), summed.end(),
+              [](const summed_item& a, const summed_item& b) { return a.begin < b.begin; });
   }
   return by_binade;
 }
@@ -48,18 +49,18 @@ class walker {
   }
 
   // The running sum is in binade e: one step of the walk there.
-  void step(int e, const std::vector<block>& blocks, std::span<const run_item> items,
+  void step(int e, const std::vector<summed_item>& summed, std::span<const run_item> items,
             std::span<const run_segment> results) {
     const double base = binade_base(e);
     const double spacing = binade_spacing(e);
     const auto units = static_cast<std::int64_t>(sum_.sum / spacing);  // exact, below 2^53
     const std::int64_t limit =
         (std::int64_t{1} << 53) - static_cast<std::int64_t>(largest_term / spacing);
-    // The first block that ends after the walk's index.
+    // The first summed item that ends after the walk's index.
     const auto next =
-        std::upper_bound(blocks.begin(), blocks.end(), i_,
-                         [](std::int64_t index, const block& b) { return index < b.end; });
-    const bool inside = next != blocks.end() && next->begin <= i_;
+        std::upper_bound(summed.begin(), summed.end(), i_,
+                         [](std::int64_t index, const summed_item& b) { return index < b.end; });
+    const bool inside = next != summed.end() && next->begin <= i_;
     if (inside && next->begin == i_) {
       const run_segment& whole = results[next->item];
       if (whole.ties_kept() && units + whole.units + whole.tie_terms <= limit) {
@@ -67,7 +68,7 @@ class walker {
         return;
       }
     }
-    const std::int64_t stop = next == blocks.end() ? n_ : inside ? next->end : next->begin;
+    const std::int64_t stop = next == summed.end() ? n_ : inside ? next->end : next->begin;
     const double x = (static_cast<double>(i_) + 0.5) * width_;
     const bool by_runs =
         inside ? items[next->item].by_runs
@@ -87,7 +88,7 @@ class walker {
   }
 
   void walk(std::span<const run_item> items, std::span<const run_segment> results) {
-    const auto by_binade = blocks_by_binade(items, results);
+    const auto by_binade = summed_by_binade(items, results);
     const double first_split = binade_base(first_split_binade);
     while (i_ < n_) {
       if (sum_.sum < first_split) {
