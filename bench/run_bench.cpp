@@ -1,7 +1,8 @@
 // Where summing by runs starts to pay: nanoseconds per term of one stretch summed by its runs and
 // by its terms, side by side, for interval counts whose expected run length goes from a tenth of
-// a term to a hundred. The crossover of the runs method's choice (exact/stretch_choice.h) is the
-// run length where the two times meet; each benchmark prints its run length as a counter.
+// a term to a hundred. The crossover of the runs method's choice
+// (sum/runs/internal/stretch_choice.h) is the run length where the two times meet; each benchmark
+// prints its run length as a counter.
 //
 // Each benchmark checks its sum after timing it: the runs' sum against the terms' (they count a
 // tie differently, the runs low and the pieces to even, so they may differ by the ties).
@@ -11,12 +12,12 @@
 #include <cstdint>
 #include <string>
 
-#include "exact/binade.h"
-#include "exact/piece_sum.h"
-#include "exact/run_levels.h"
-#include "exact/run_sum.h"
-#include "exact/stretch_choice.h"
-#include "exact/strict_sum.h"
+#include "sum/base/binade.h"
+#include "sum/base/piece_sum.h"
+#include "sum/base/strict_sum.h"
+#include "sum/runs/internal/run_levels.h"
+#include "sum/runs/internal/stretch_choice.h"
+#include "sum/runs/run_sum.h"
 
 namespace pibench::bench {
 namespace {

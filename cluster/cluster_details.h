@@ -22,6 +22,6 @@ struct rank_details {
 std::string rank_line(int rank, const rank_details& details);
 
 // details_lines(run), "ranks: R", and the ranks' lines in rank order.
-std::string cluster_details_lines(const run_details& run, std::span<const rank_details> ranks);
+std::string cluster_details_lines(const report_details& run, std::span<const rank_details> ranks);
 
 }  // namespace pibench

@@ -5,7 +5,7 @@ namespace pibench {
 const program_text& cluster_help() {
   static const program_text text{
       "pi_cluster",
-      "Computes pi_serial's strict left-to-right sum of pi, bit for bit, in pieces\n"
+      "Computes pi_serial's strict left-to-right sum of pi, bit for bit, in parts\n"
       "shared out to MPI ranks, each rank summing its share on its own OpenMP team.",
       "Start it under Open MPI's launcher, one rank per host or per group of cores:\n"
       "  mpirun -np 2 --bind-to none -x OMP_NUM_THREADS pi_cluster --details\n"
@@ -14,12 +14,13 @@ const program_text& cluster_help() {
       "cores on a host, and --allow-run-as-root when run as root.\n"
       "\n"
       "Each rank's team has OMP_NUM_THREADS threads, or one per processor the rank may\n"
-      "use when that is unset; -x OMP_NUM_THREADS hands the variable to every rank.\n"
+      "use when that is unset (by runs, only as many of those as its share needs);\n"
+      "-x OMP_NUM_THREADS hands the variable to every rank.\n"
       "Only rank 0 writes to standard output.\n"
       "\n"
       "--details adds 'ranks: R' and a line per rank: its host, its threads, the first\n"
-      "and last index of its share (or 'no indices'), and its milliseconds from the\n"
-      "start to the end of its share:\n"
+      "and last index of its share (or 'no indices'; by runs, neighbouring shares may\n"
+      "overlap), and its milliseconds from the start to the end of its share:\n"
       "  rank 1: host node2, threads 8, indices 500063667 to 999999999, 73 ms\n"
       "\n"
       "Exit status: 0 done, 1 the output could not be written, 2 a wrong command line;\n"

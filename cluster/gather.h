@@ -1,7 +1,8 @@
-// Where each rank's piece results land when rank 0 gathers them for the ordered pass: the results
-// of rank r's spans at the index of its first span, so that the gathered array lines up with the
-// plan index for index (one-by-one spans keep a slot too, unused). One gather of one result per
-// span, so the plan's size bounds what a run can carry.
+// Where each rank's results land when rank 0 gathers them for the method's ordered step: the
+// results of rank r's items (spans of the terms method's plan, or the runs method's items) at the
+// index of its first item, so that the gathered array lines up with the plan index for index
+// (one-by-one spans keep a slot too, unused). One gather of one result per item, so the plan's
+// size bounds what a run can carry.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,7 @@ struct gather_layout {
   std::vector<int> displacements;
 };
 
-// Throws std::length_error when the plan holds more spans than a collective's int counts address
+// Throws std::length_error when the plan holds more items than a collective's int counts address
 // (intervals beyond about 3 * 10^13, whose plan would not fit in memory anyway).
 gather_layout layout_of(std::span<const std::size_t> bounds);
 

@@ -61,8 +61,8 @@ void gather_results(MPI_Comm comm, int root, const gather_layout& layout,
   gather(comm, root, layout, results, piece_result_type());
 }
 
-void gather_segments(MPI_Comm comm, int root, const gather_layout& layout,
-                     std::span<run_segment> results) {
+void gather_results(MPI_Comm comm, int root, const gather_layout& layout,
+                    std::span<run_segment> results) {
   gather(comm, root, layout, results, segment_type());
 }
 

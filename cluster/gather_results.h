@@ -7,8 +7,8 @@
 #include <span>
 
 #include "cluster/gather.h"
-#include "exact/piece_result.h"
-#include "exact/run_sum.h"
+#include "sum/base/piece_result.h"
+#include "sum/runs/run_sum.h"
 
 namespace pibench {
 
@@ -18,12 +18,8 @@ namespace pibench {
 void gather_results(MPI_Comm comm, int root, const gather_layout& layout,
                     std::span<piece_result> results);
 
-}  // namespace pibench
-
-namespace pibench {
-
 // The same for the segments of a runs plan's items, as plain 64-bit integers.
-void gather_segments(MPI_Comm comm, int root, const gather_layout& layout,
-                     std::span<run_segment> results);
+void gather_results(MPI_Comm comm, int root, const gather_layout& layout,
+                    std::span<run_segment> results);
 
 }  // namespace pibench

@@ -1,16 +1,17 @@
-// pi_cluster: pi_serial's strict left-to-right sum, bit for bit, computed in pieces shared out to
-// MPI ranks, each summing its share on its own OpenMP team, and joined by one ordered pass on
-// rank 0. It runs under mpirun or srun, or as a single process with no launcher.
+// pi_cluster: pi_serial's strict left-to-right sum, bit for bit, by either method of the exact
+// sum, its plan's items shared out to MPI ranks, each summing its share on its own OpenMP team,
+// and joined on rank 0 by the method's ordered step (the ordered pass, or the walk of the runs). It
+// runs under mpirun or srun, or as a single process with no launcher.
 #include <mpi.h>
 
-#include "cluster/cluster_run.h"
+#include "cluster/cluster_program.h"
 #include "exact/arguments.h"
 
 extern "C" int wmain(int argc, wchar_t* argv[]) {
   int thread_level = MPI_THREAD_SINGLE;
   MPI_Init_thread(nullptr, nullptr, MPI_THREAD_FUNNELED, &thread_level);
   const int status =
-      pibench::run_cluster(MPI_COMM_WORLD, thread_level, pibench::narrow_arguments(argc, argv));
+      pibench::cluster_program(MPI_COMM_WORLD, thread_level, pibench::narrow_arguments(argc, argv));
   MPI_Finalize();
   return status;
 }

@@ -1,5 +1,7 @@
 #include "cluster/share.h"
 
+#include <algorithm>
+
 namespace pibench {
 namespace {
 
@@ -12,9 +14,9 @@ std::int64_t target(std::int64_t total, std::int64_t r, std::int64_t ranks) {
 
 }  // namespace
 
-std::vector<std::size_t> share_bounds(std::span<const span> plan, int ranks) {
+std::vector<std::size_t> share_bounds(std::span<const plan_span> plan, int ranks) {
   std::int64_t total = 0;
-  for (const span& stretch : plan) {
+  for (const plan_span& stretch : plan) {
     if (stretch.is_piece()) total += stretch.end - stretch.begin;
   }
   // Rank r (r > 0) starts at the first piece that begins at or after its target weight; rounding
@@ -32,7 +34,7 @@ std::vector<std::size_t> share_bounds(std::span<const span> plan, int ranks) {
   return bounds;
 }
 
-std::vector<std::size_t> item_share_bounds(std::span<const run_item> items, int ranks) {
+std::vector<std::size_t> share_bounds(std::span<const run_item> items, int ranks) {
   std::int64_t total = 0;
   for (const run_item& item : items) total += item.weight;
   std::vector<std::size_t> bounds(static_cast<std::size_t>(ranks) + 1, items.size());
@@ -47,9 +49,19 @@ std::vector<std::size_t> item_share_bounds(std::span<const run_item> items, int 
   return bounds;
 }
 
-term_range terms_of(std::span<const span> plan, std::size_t first, std::size_t last) {
+term_range terms_of(std::span<const plan_span> plan, std::size_t first, std::size_t last) {
   if (first >= last) return {};
   return {plan[first].begin, plan[last - 1].end - 1};
+}
+
+term_range terms_of(std::span<const run_segment> segments, std::size_t first, std::size_t last) {
+  term_range range;
+  for (std::size_t k = first; k < last; ++k) {
+    if (segments[k].begin >= segments[k].end) continue;
+    range.first = range.empty() ? segments[k].begin : std::min(range.first, segments[k].begin);
+    range.last = std::max(range.last, segments[k].end - 1);
+  }
+  return range;
 }
 
 }  // namespace pibench

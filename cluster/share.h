@@ -9,8 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "exact/plan.h"
-#include "exact/run_plan.h"
+#include "sum/runs/run_plan.h"
+#include "sum/runs/run_sum.h"
+#include "sum/terms/plan.h"
 
 namespace pibench {
 
@@ -19,11 +20,11 @@ namespace pibench {
 // rank's pieces hold within one piece of an equal share of all pieces' terms; a share may be
 // empty (fewer pieces than ranks, or none at all). A pure function, so that every rank computes
 // the same bounds from the same plan.
-std::vector<std::size_t> share_bounds(std::span<const span> plan, int ranks);
+std::vector<std::size_t> share_bounds(std::span<const plan_span> plan, int ranks);
 
 // The same for the items of a runs plan, balanced by their weights (the evaluations each is
 // expected to take): bounds[r] to bounds[r + 1] are the indices of rank r's items.
-std::vector<std::size_t> item_share_bounds(std::span<const run_item> items, int ranks);
+std::vector<std::size_t> share_bounds(std::span<const run_item> items, int ranks);
 
 // The first and last term index of the spans [first, last) of the plan; empty when they are.
 struct term_range {
@@ -31,6 +32,10 @@ struct term_range {
   std::int64_t last = -1;
   bool empty() const { return last < first; }
 };
-term_range terms_of(std::span<const span> plan, std::size_t first, std::size_t last);
+term_range terms_of(std::span<const plan_span> plan, std::size_t first, std::size_t last);
+
+// The same for the segments [first, last) of a runs plan's summed items: from the first one's
+// start to the last one's end, the empty ones left out.
+term_range terms_of(std::span<const run_segment> segments, std::size_t first, std::size_t last);
 
 }  // namespace pibench

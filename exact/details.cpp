@@ -14,7 +14,7 @@ std::string hex_bits(double value) {
   return text;
 }
 
-std::string details_lines(const run_details& details) {
+std::string details_lines(const report_details& details) {
   char error[32];
   std::snprintf(error, sizeof error, "%.3e", std::fabs(details.pi - std::numbers::pi));
   return "intervals: " + std::to_string(details.intervals) + "\n" +

@@ -6,7 +6,7 @@
 
 namespace pibench {
 
-struct run_details {
+struct report_details {
   std::int64_t intervals = 0;
   int threads = 0;
   const char* path = "";
@@ -19,7 +19,7 @@ struct run_details {
 
 // intervals, threads, path, the bits of sum and pi in hex, pi's distance from the true pi, and
 // the terms added one by one, the method and the terms evaluated, each line ended by '\n'.
-std::string details_lines(const run_details& details);
+std::string details_lines(const report_details& details);
 
 // "0x" and the 16 upper-case hex digits of the double's bits.
 std::string hex_bits(double value);

@@ -1,18 +1,20 @@
-// pi_exact: the strict left-to-right sum of pi_serial, bit for bit, computed in independent pieces
-// on an OpenMP team and joined by one ordered pass.
+// pi_exact: the strict left-to-right sum of pi_serial, bit for bit, by either method of the exact
+// sum (sum/exact_sum.h): every term, in independent pieces on an OpenMP team joined by one ordered
+// pass, or only the terms where the rounded term changes, on a team sized to the work and joined
+// by one walk in index order.
 #include <cstdio>
 #include <string>
 
 #include "exact/arguments.h"
 #include "exact/details.h"
-#include "exact/exact_sum.h"
 #include "exact/options.h"
 #include "exact/output.h"
-#include "exact/piece_sum.h"
 #include "exact/progress.h"
 #include "kernel/report.h"
 #include "platform/terminal.h"
 #include "platform/win32.h"
+#include "sum/base/piece_sum.h"
+#include "sum/exact_sum.h"
 
 namespace pibench {
 namespace {
@@ -22,23 +24,24 @@ constexpr char program[] = "pi_exact";
 const program_text help_text{
     program,
     "Computes pi as the midpoint-rule integral of 4/(1+x^2) over [0, 1] with exactly\n"
-    "the bits of pi_serial's strict left-to-right sum, in independent pieces on every core.",
-    "The team has OMP_NUM_THREADS threads, or one per processor when that is unset;\n"
-    "the bits are the same on any team. A run of more than two seconds shows its\n"
-    "progress on standard error when that is a terminal.\n"
+    "the bits of pi_serial's strict left-to-right sum, in independent parts on an\n"
+    "OpenMP team.",
+    "By terms the team has OMP_NUM_THREADS threads, or one per processor when that\n"
+    "is unset, and a run of more than two seconds shows its progress on standard\n"
+    "error when that is a terminal. By runs the team has only as many of those\n"
+    "threads as the work needs, and the run is over too soon for a progress line.\n"
+    "The bits are the same on any team and by either method.\n"
     "\n"
     "Exit status: 0 done, 1 the output could not be written, 2 a wrong command line.\n"};
 
-int run(const exact_options& options) {
+int compute_and_report(const exact_options& options) {
   report_target target(program, options.output);
   if (!target.ok()) return 1;
   const char* path = select_piece_sum();
   const double width = interval_width(options.intervals);
   progress_meter meter(stderr_is_terminal());
   const std::uint32_t start_tick = GetTickCount();
-  const exact_run run = options.method == sum_method::runs
-                            ? exact_sum_by_runs(options.intervals, width)
-                            : exact_sum(options.intervals, width, meter.hook());
+  const sum_outcome run = exact_sum(options.method, options.intervals, width, meter.hook());
   const std::uint32_t end_tick = GetTickCount();
   meter.finish();
   const double pi = run.result.sum * width;
@@ -68,5 +71,5 @@ extern "C" int wmain(int argc, wchar_t* argv[]) {
     case parsed_options::outcome::run:
       break;
   }
-  return pibench::run(parsed.options);
+  return pibench::compute_and_report(parsed.options);
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "exact/strict_sum.h"
+#include "sum/base/strict_sum.h"
 
 namespace pibench {
 namespace {

@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace pibench {
+#include "sum/base/sum_method.h"
 
-// How the sum is computed: every term, or the runs of equal rounded terms (exact/run_levels.h).
-enum class sum_method { terms, runs };
+namespace pibench {
 
 struct exact_options {
   std::int64_t intervals = 1'000'000'000;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "exact/team_sum.h"
+#include "sum/base/progress_hook.h"
 
 namespace pibench {
 

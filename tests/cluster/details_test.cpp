@@ -10,8 +10,8 @@ namespace pibench {
 namespace {
 
 TEST(ClusterDetails, FollowTheSingleMachineLinesWithOneLinePerRank) {
-  const run_details run{1'000'000'000,        6,     "avx2", 0x1.7681CC9B2E10Ap+30,
-                        0x1.921FB54442EA8p+1, 299008};
+  const report_details run{1'000'000'000,        6,     "avx2", 0x1.7681CC9B2E10Ap+30,
+                           0x1.921FB54442EA8p+1, 299008};
   const std::vector<rank_details> ranks = {
       {"node1", 4, {0, 499999999}, 231},
       {"node2.example", 2, {500000000, 999999999}, 240},

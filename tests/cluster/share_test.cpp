@@ -6,18 +6,19 @@
 #include <cmath>
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "cluster/share.h"
-#include "exact/exact_sum.h"
-#include "exact/plan.h"
-#include "exact/run_plan.h"
+#include "sum/exact_sum.h"
+#include "sum/runs/run_plan.h"
+#include "sum/terms/plan.h"
 
 namespace pibench {
 namespace {
 
-std::int64_t piece_terms(const std::vector<span>& plan, std::size_t first, std::size_t last) {
+std::int64_t piece_terms(const std::vector<plan_span>& plan, std::size_t first, std::size_t last) {
   std::int64_t terms = 0;
   for (std::size_t k = first; k < last; ++k) {
     if (plan[k].is_piece()) terms += plan[k].end - plan[k].begin;
@@ -27,7 +28,7 @@ std::int64_t piece_terms(const std::vector<span>& plan, std::size_t first, std::
 
 // The properties every rank relies on, for any plan: its bounds, the balance of the pieces and the
 // term ranges the details print.
-void expect_fair_shares(const std::vector<span>& plan, int ranks) {
+void expect_fair_shares(const std::vector<plan_span>& plan, int ranks) {
   const std::vector<std::size_t> bounds = share_bounds(plan, ranks);
   ASSERT_EQ(bounds.size(), static_cast<std::size_t>(ranks) + 1);
   EXPECT_EQ(bounds.front(), 0u);
@@ -35,7 +36,7 @@ void expect_fair_shares(const std::vector<span>& plan, int ranks) {
   ASSERT_TRUE(std::is_sorted(bounds.begin(), bounds.end()));
 
   std::int64_t longest = 0;
-  for (const span& stretch : plan) {
+  for (const plan_span& stretch : plan) {
     if (stretch.is_piece()) longest = std::max(longest, stretch.end - stretch.begin);
   }
   // Doubles hold these sums exactly enough: the bound has a whole piece to spare.
@@ -86,14 +87,14 @@ INSTANTIATE_TEST_SUITE_P(Plans, ShareBounds,
                          });
 
 TEST(ShareBounds, APlanWithoutPiecesStaysOnRankZero) {
-  const std::vector<span> plan = make_plan(1, estimate_crossings(1, interval_width(1)));
+  const std::vector<plan_span> plan = make_plan(1, estimate_crossings(1, interval_width(1)));
   ASSERT_EQ(plan.size(), 1u);
   EXPECT_EQ(share_bounds(plan, 4), (std::vector<std::size_t>{0, 1, 1, 1, 1}));
 }
 
 TEST(ShareBounds, FewerPiecesThanRanksLeaveTheRestEmpty) {
-  const std::vector<span> plan = {
-      {0, 10, span::one_by_one}, {10, 20, 3}, {20, 30, span::one_by_one}, {30, 40, 4}};
+  const std::vector<plan_span> plan = {
+      {0, 10, plan_span::one_by_one}, {10, 20, 3}, {20, 30, plan_span::one_by_one}, {30, 40, 4}};
   // Rank 0 keeps the first piece and the one-by-one spans up to the second, which goes to the
   // last rank whose fair start it has reached; ranks 1 and 3 have nothing.
   EXPECT_EQ(share_bounds(plan, 4), (std::vector<std::size_t>{0, 3, 3, 4, 4}));
@@ -103,7 +104,7 @@ TEST(ShareBounds, FewerPiecesThanRanksLeaveTheRestEmpty) {
 TEST(ShareBounds, HugeCountsOnManyRanksDoNotOverflow) {
   // 2^52 terms in 4096 pieces: the fair starts, terms times rank over ranks, need more than 64
   // bits if computed plainly.
-  std::vector<span> plan;
+  std::vector<plan_span> plan;
   const std::int64_t length = std::int64_t{1} << 40;
   for (std::int64_t k = 0; k < 4096; ++k) plan.push_back({k * length, (k + 1) * length, 50});
   expect_fair_shares(plan, 3000);
@@ -120,7 +121,7 @@ TEST(ItemShareBounds, BalanceTheRunsPlanByWeight) {
     heaviest = std::max(heaviest, item.weight);
   }
   for (int ranks : {1, 2, 3, 16}) {
-    const std::vector<std::size_t> bounds = item_share_bounds(items, ranks);
+    const std::vector<std::size_t> bounds = share_bounds(items, ranks);
     ASSERT_EQ(bounds.size(), static_cast<std::size_t>(ranks) + 1);
     EXPECT_EQ(bounds.front(), 0u);
     EXPECT_EQ(bounds.back(), items.size());
@@ -138,10 +139,45 @@ TEST(ItemShareBounds, BalanceTheRunsPlanByWeight) {
   }
   // Fewer items than ranks: the rest are empty.
   const std::vector<run_item> two(items.begin(), items.begin() + 2);
-  const std::vector<std::size_t> bounds = item_share_bounds(two, 4);
+  const std::vector<std::size_t> bounds = share_bounds(two, 4);
   EXPECT_EQ(bounds.front(), 0u);
   EXPECT_EQ(bounds.back(), 2u);
   EXPECT_TRUE(std::is_sorted(bounds.begin(), bounds.end()));
+}
+
+struct indices_case {
+  std::size_t first, last;
+  std::int64_t from, to;  // to < from: no indices
+};
+
+// A rank's indices from its items' segments: the first start to the last end, whatever their
+// order (the items of neighbouring binades overlap), empty segments left out.
+TEST(SegmentTerms, SpanTheRanksSegments) {
+  const auto segment = [](std::int64_t begin, std::int64_t end) {
+    run_segment s;
+    s.begin = begin;
+    s.end = end;
+    return s;
+  };
+  const std::vector<run_segment> segments = {segment(0, 10),  segment(10, 10), segment(30, 40),
+                                             segment(25, 32), segment(50, 50), segment(7, 3)};
+  const indices_case cases[] = {
+      {0, 1, 0, 9},    // one segment
+      {0, 3, 0, 39},   // an empty one between
+      {2, 4, 25, 39},  // the later item starts first
+      {1, 2, 0, -1},   // only an empty one
+      {4, 6, 0, -1},   // empty, and one whose end is before its start
+      {3, 3, 0, -1},   // no items at all
+  };
+  for (const indices_case& c : cases) {
+    const term_range range = terms_of(std::span<const run_segment>(segments), c.first, c.last);
+    if (c.to < c.from) {
+      EXPECT_TRUE(range.empty()) << c.first << " to " << c.last;
+    } else {
+      EXPECT_EQ(range.first, c.from) << c.first << " to " << c.last;
+      EXPECT_EQ(range.last, c.to) << c.first << " to " << c.last;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include "cluster/cluster_program.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "cluster/agreement.h"
+#include "cluster/cluster_details.h"
+#include "cluster/place.h"
+#include "cluster/rank_hosts.h"
+#include "cluster/rank_sum.h"
+#include "cluster/sleeping_wait.h"
+#include "exact/options.h"
+#include "exact/output.h"
+#include "exact/progress.h"
+#include "kernel/report.h"
+#include "platform/terminal.h"
+#include "platform/win32.h"
+#include "sum/base/piece_sum.h"
+#include "sum/base/strict_sum.h"
+
+namespace pibench {
+namespace {
+
+constexpr char program[] = "pi_cluster";
+
+int compute_and_report(const place& here, const exact_options& options, report_target& target) {
+  const char* path = select_piece_sum();
+  const std::int64_t n = options.intervals;
+  const double width = interval_width(n);
+  progress_meter meter(here.is_root() && stderr_is_terminal());
+
+  // The clock runs from when every rank is ready until the ordered pass is done, as pi_exact's
+  // runs from before its plan to after its pass.
+  MPI_Barrier(here.comm);
+  const std::uint32_t start_tick = GetTickCount();
+  const std::vector<std::int64_t> crossings = agreed_crossings(here, n, width);
+  const rank_work work = sum_on_ranks(here, options.method, n, width, crossings, meter, start_tick);
+  const std::uint32_t end_tick = GetTickCount();
+  meter.finish();
+
+  // Every rank agrees on whether to gather these: the verdict was broadcast.
+  std::vector<rank_details> ranks;
+  if (options.details) ranks = gathered_ranks(here, work.threads, work.share_ms, work.shares);
+  if (!here.is_root()) return 0;
+
+  const double pi = work.sum.sum * width;
+  std::string details;
+  if (options.details) {
+    int all_threads = 0;
+    for (const rank_details& rank : ranks) all_threads += rank.threads;
+    details = cluster_details_lines({n, all_threads, path, work.sum.sum, pi, work.sum.one_by_one,
+                                     method_name(options.method), work.sum.evaluated},
+                                    ranks);
+  }
+  return target.write(pi, elapsed_ms(start_tick, end_tick), details);
+}
+
+int agree_and_compute(const place& here, int thread_level, const std::vector<std::string>& args) {
+  // The teams never call MPI, but they are threads: MPI must allow them beside the calling one.
+  if (thread_level < MPI_THREAD_FUNNELED) {
+    throw std::runtime_error("MPI does not allow threads beside the one that calls it");
+  }
+  const parsed_options parsed = agreed_verdict(here, args);
+  switch (parsed.what) {
+    case parsed_options::outcome::help:
+      return here.is_root() ? write_lines(program, "the help", parsed.text) : 0;
+    case parsed_options::outcome::version:
+      return here.is_root() ? write_lines(program, "the version", parsed.text) : 0;
+    case parsed_options::outcome::refused:
+      if (here.is_root()) std::fprintf(stderr, "%s\n", parsed.text.c_str());
+      return 2;
+    case parsed_options::outcome::run:
+      break;
+  }
+  // Only rank 0 writes; every rank hears whether it could open the file, before any work. The
+  // open may block (a FIFO without a reader, a hung mount) for as long as it likes: the others
+  // wait for its word asleep.
+  report_target target(program, here.is_root() ? parsed.options.output : std::string());
+  int opened = target.ok() ? 1 : 0;
+  MPI_Request heard = MPI_REQUEST_NULL;
+  MPI_Ibcast(&opened, 1, MPI_INT, root, here.comm, &heard);
+  wait_sleeping(heard);
+  if (opened == 0) return 1;
+  return compute_and_report(here, parsed.options, target);
+}
+
+}  // namespace
+
+int cluster_program(MPI_Comm comm, int thread_level, const std::vector<std::string>& args) {
+  place here{comm, 0, 1};
+  MPI_Comm_rank(comm, &here.rank);
+  MPI_Comm_size(comm, &here.ranks);
+  try {
+    return agree_and_compute(here, thread_level, args);
+  } catch (const std::exception& error) {
+    // A failed MPI call never gets here: MPI's default handler already ends the job.
+    std::fprintf(stderr, "%s: rank %d: %s\n", program, here.rank, error.what());
+    std::fflush(stderr);
+    MPI_Abort(comm, 1);
+    return 1;
+  }
+}
+
+}  // namespace pibench

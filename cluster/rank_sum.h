@@ -1,0 +1,29 @@
+// A rank's part of the sum, by either method: the method's plan (sum/method_plan.h, where the
+// method is chosen), one contiguous share of its items summed by the rank's team, the results
+// gathered to rank 0, and there joined in order.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "cluster/place.h"
+#include "cluster/share.h"
+#include "exact/progress.h"
+#include "sum/base/ordered_sum.h"
+#include "sum/base/sum_method.h"
+
+namespace pibench {
+
+// What a rank's part of the sum leaves: on rank 0 the ordered sum and every rank's indices.
+struct rank_work {
+  ordered_sum sum;
+  int threads = 1;
+  std::uint32_t share_ms = 0;  // from the start to the end of the rank's own share
+  std::vector<term_range> shares;
+};
+
+rank_work sum_on_ranks(const place& here, sum_method method, std::int64_t n, double width,
+                       const std::vector<std::int64_t>& crossings, progress_meter& meter,
+                       std::uint32_t start_tick);
+
+}  // namespace pibench

@@ -1,0 +1,14 @@
+#include "sum/base/piece_sum.h"
+
+#include "kernel/chosen_path.h"
+#include "sum/base/internal/piece_paths.h"
+
+namespace pibench {
+
+piece_result piece_sum(std::int64_t begin, std::int64_t end, double width, double base) {
+  return chosen_path<piece_paths>().entry(begin, end, width, base);
+}
+
+const char* select_piece_sum() { return chosen_path<piece_paths>().name; }
+
+}  // namespace pibench

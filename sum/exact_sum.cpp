@@ -1,0 +1,21 @@
+#include "sum/exact_sum.h"
+
+#include <vector>
+
+#include "sum/base/crossings.h"
+#include "sum/method_plan.h"
+
+namespace pibench {
+
+sum_outcome exact_sum(sum_method method, std::int64_t n, double width,
+                      const progress_hook& progress) {
+  return with_method_plan(method, n, width, estimate_crossings(n, width), [&](const auto& plan) {
+    std::vector<typename std::decay_t<decltype(plan)>::result> results(plan.items.size());
+    sum_outcome run;
+    run.threads = plan.sum(plan.items, results, n, width, progress);
+    run.result = plan.join(results, n, width);
+    return run;
+  });
+}
+
+}  // namespace pibench

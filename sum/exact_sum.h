@@ -1,0 +1,27 @@
+// The whole ordered sum on one machine, by either method: its sum is bit for bit the strict
+// left-to-right sum of the n terms (sum/base/strict_sum.h), whichever method computes it.
+#pragma once
+
+#include <cstdint>
+
+#include "sum/base/ordered_sum.h"
+#include "sum/base/progress_hook.h"
+#include "sum/base/strict_sum.h"
+#include "sum/base/sum_method.h"
+
+namespace pibench {
+
+struct sum_outcome {
+  ordered_sum result;
+  int threads = 1;
+};
+
+// terms: a plan of pieces, the pieces on an OpenMP team of the runtime's default size, the
+// ordered pass (sum/terms); `progress` hears of the team's pieces. runs: the runs plan on a team of
+// as many threads as its work needs, then the walk (sum/runs); it is over too soon for a progress
+// line and never calls `progress`. Where no stretch is worth summing by runs, the runs method does
+// what the terms method does.
+sum_outcome exact_sum(sum_method method, std::int64_t n, double width,
+                      const progress_hook& progress = {});
+
+}  // namespace pibench

@@ -1,0 +1,30 @@
+#include "sum/method_plan.h"
+
+#include "sum/runs/run_team.h"
+#include "sum/runs/run_walk.h"
+#include "sum/terms/ordered_pass.h"
+#include "sum/terms/team_sum.h"
+
+namespace pibench {
+
+int terms_plan::sum(std::span<const plan_span> share, std::span<piece_result> results, std::int64_t,
+                    double width, const progress_hook& progress) const {
+  return sum_pieces(share, results, width, shows_progress ? progress : progress_hook{});
+}
+
+ordered_sum terms_plan::join(std::span<const piece_result> results, std::int64_t,
+                             double width) const {
+  return ordered_pass(items, results, width);
+}
+
+int runs_plan::sum(std::span<const run_item> share, std::span<run_segment> results, std::int64_t n,
+                   double width, const progress_hook&) const {
+  return sum_run_items(share, results, n, width);
+}
+
+ordered_sum runs_plan::join(std::span<const run_segment> results, std::int64_t n,
+                            double width) const {
+  return walk_runs(n, width, items, results);
+}
+
+}  // namespace pibench

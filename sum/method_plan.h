@@ -1,0 +1,63 @@
+// Either method as one plan of independent items and the ordered step that joins their results,
+// for a caller that deals the items out itself (pi_cluster's ranks) as well as for exact_sum().
+// Which method a sum takes is decided here alone: the runs method where it is asked for and some
+// stretch is worth summing by runs, the terms method otherwise.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "sum/base/ordered_sum.h"
+#include "sum/base/piece_result.h"
+#include "sum/base/progress_hook.h"
+#include "sum/base/sum_method.h"
+#include "sum/runs/run_plan.h"
+#include "sum/runs/run_sum.h"
+#include "sum/terms/plan.h"
+
+namespace pibench {
+
+// The terms method: the plan's spans, the pieces summed on an OpenMP team, the ordered pass.
+struct terms_plan {
+  using item = plan_span;
+  using result = piece_result;
+  std::vector<plan_span> items;
+  bool shows_progress = true;  // false where the runs method fell back to this plan
+
+  // Sums the pieces of `share` into `results`; returns the team's threads.
+  int sum(std::span<const plan_span> share, std::span<piece_result> results, std::int64_t n,
+          double width, const progress_hook& progress) const;
+  // The ordered sum from every item's result, in plan order.
+  ordered_sum join(std::span<const piece_result> results, std::int64_t n, double width) const;
+};
+
+// The runs method: the runs plan's items, summed on a team of as many threads as the work needs,
+// the walk. It is over too soon for a progress line and never reports any.
+struct runs_plan {
+  using item = run_item;
+  using result = run_segment;
+  std::vector<run_item> items;
+
+  int sum(std::span<const run_item> share, std::span<run_segment> results, std::int64_t n,
+          double width, const progress_hook& progress) const;
+  ordered_sum join(std::span<const run_segment> results, std::int64_t n, double width) const;
+};
+
+// Calls `use` with the plan of the method that sums n intervals of this width, cut around the
+// crossings (sum/base/crossings.h), and returns what it returns. Every process given the same
+// crossings makes the same plan and the same choice.
+template <class Use>
+decltype(auto) with_method_plan(sum_method method, std::int64_t n, double width,
+                                const std::vector<std::int64_t>& crossings, Use&& use) {
+  if (method == sum_method::runs) {
+    runs_plan runs{make_run_plan(n, width, crossings)};
+    // Where no stretch is worth summing by runs, the terms method's plan (with its windows around
+    // the crossings) does the same work better.
+    if (has_runs(runs.items)) return use(runs);
+    return use(terms_plan{make_plan(n, crossings), false});
+  }
+  return use(terms_plan{make_plan(n, crossings), true});
+}
+
+}  // namespace pibench

@@ -1,0 +1,81 @@
+#include "sum/runs/run_plan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sum/base/binade.h"
+#include "sum/base/strict_sum.h"
+#include "sum/runs/internal/run_levels.h"
+#include "sum/runs/internal/stretch_choice.h"
+
+namespace pibench {
+namespace {
+
+void add_levels(std::vector<run_item>& items, int e, std::int64_t begin, std::int64_t end,
+                double width, const run_plan_shape& shape) {
+  const double spacing = binade_spacing(e);
+  const std::int64_t highest = level_of(exact_term(begin, width), spacing);
+  const std::int64_t lowest = level_of(exact_term(end - 1, width), spacing);
+  const std::int64_t margin = shape.margin_levels + (highest - lowest) / shape.margin_share;
+  const std::int64_t chunk = std::max<std::int64_t>(shape.chunk_levels, 1);
+  // Levels above the first term's or below the last one's have no terms in this binade.
+  const std::int64_t first_level = level_of(largest_term, spacing);
+  const std::int64_t last_level = level_of(2.0, spacing);
+  const std::int64_t from = std::min(highest + margin, first_level) + 1;
+  const std::int64_t to = std::max(lowest - margin, last_level);
+  for (std::int64_t top = from; top > to;) {
+    const std::int64_t bottom = std::max(to, top - chunk);
+    run_item item;
+    item.binade = e;
+    item.by_runs = true;
+    item.top = top;
+    item.bottom = bottom;
+    item.weight = 2 * (top - bottom) + 4;
+    items.push_back(item);
+    top = bottom;
+  }
+}
+
+void add_pieces(std::vector<run_item>& items, int e, std::int64_t begin, std::int64_t end,
+                const run_plan_shape& shape) {
+  const std::int64_t length = std::max<std::int64_t>(shape.piece_terms, 1);
+  for (std::int64_t start = begin; start < end; start += length) {
+    run_item item;
+    item.binade = e;
+    item.begin = start;
+    item.end = std::min(end, start + length);
+    item.weight = item.end - item.begin;
+    items.push_back(item);
+  }
+}
+
+}  // namespace
+
+std::vector<run_item> make_run_plan(std::int64_t n, double width,
+                                    const std::vector<std::int64_t>& crossings,
+                                    const run_plan_shape& shape) {
+  std::vector<run_item> items;
+  std::int64_t cursor = 0;
+  for (std::size_t k = 0; k < crossings.size(); ++k) {
+    // Binade first_split_binade + k, from crossing k to the next one (or the end).
+    const int e = first_split_binade + static_cast<int>(k);
+    const std::int64_t begin = std::clamp(crossings[k], cursor, n);
+    const std::int64_t end = k + 1 < crossings.size() ? std::clamp(crossings[k + 1], begin, n) : n;
+    cursor = end;
+    if (begin >= end) continue;
+    const double middle = (static_cast<double>(begin + (end - begin) / 2) + 0.5) * width;
+    const double run_length = expected_run_length(binade_spacing(e), middle, width);
+    if (choose_stretch_way(run_length) == stretch_way::runs) {
+      add_levels(items, e, begin, end, width, shape);
+    } else {
+      add_pieces(items, e, begin, end, shape);
+    }
+  }
+  return items;
+}
+
+bool has_runs(const std::vector<run_item>& items) {
+  return std::any_of(items.begin(), items.end(), [](const run_item& item) { return item.by_runs; });
+}
+
+}  // namespace pibench

@@ -1,0 +1,48 @@
+// How the runs method cuts the work: each binade's stretch, estimated from the crossings, is
+// summed by runs or by terms (sum/runs/internal/stretch_choice.h). A stretch by runs is cut into
+// chunks of levels, a stretch by terms into pieces of indices; both are independent items for the
+// team, and neither costs anything per term: at 10^12 and 2^52 the whole plan is a few thousand
+// items. The estimate decides only where time is spent: the ordered pass (sum/runs/run_walk.h)
+// follows the exact running sum and uses an item only where it fits.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace pibench {
+
+struct run_item {
+  int binade = 0;
+  bool by_runs = false;
+  // By runs: the terms whose levels lie in [bottom, top), the indices from B(top) to B(bottom).
+  std::int64_t top = 0;
+  std::int64_t bottom = 0;
+  // By terms: the indices [begin, end).
+  std::int64_t begin = 0;
+  std::int64_t end = 0;
+  std::int64_t weight = 0;  // the evaluations it is expected to take
+  friend bool operator==(const run_item&, const run_item&) = default;
+};
+
+struct run_plan_shape {
+  std::int64_t chunk_levels = 4096;  // levels per item of a stretch by runs
+  std::int64_t piece_terms = 16384;  // terms per item of a stretch by terms
+  // The levels of a stretch by runs reach this far beyond its estimated ends, in runs (levels)
+  // and in a share of the stretch's levels, so that the exact ends the ordered pass finds fall
+  // inside them.
+  std::int64_t margin_levels = 16;
+  std::int64_t margin_share = 256;  // 1 / 256 of the stretch
+};
+
+// The items for n intervals, binade by binade in index order. `crossings` as for make_plan
+// (sum/terms/plan.h). A pure function of its arguments and of the term function, so that every rank
+// of a run given the same crossings makes the same items.
+std::vector<run_item> make_run_plan(std::int64_t n, double width,
+                                    const std::vector<std::int64_t>& crossings,
+                                    const run_plan_shape& shape = {});
+
+// Whether any stretch of the items is summed by runs; where none is, the terms method's own plan
+// (with its windows around the crossings) does the same work better.
+bool has_runs(const std::vector<run_item>& items);
+
+}  // namespace pibench

@@ -1,0 +1,23 @@
+// The ordered pass of the runs method: one walk in index order from the exact running sum. Its
+// binade is read off the sum itself, never off an estimate. An item of that binade that starts at
+// the walk's index and fits below the binade's top (with room for one more largest term) is added
+// whole, its ties rounded against the exact sum; anything else (the first terms, the few terms
+// where the sum passes a power of two, a stretch no item covers, an item that does not fit or
+// holds a tie it could not record) is summed right there, by runs where runs are long and term by
+// term where they are short. A wrong estimate costs time, never a bit.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "sum/base/ordered_sum.h"
+#include "sum/runs/run_plan.h"
+#include "sum/runs/run_sum.h"
+
+namespace pibench {
+
+// results[k] is sum_item(items[k]); their evaluations are counted in the result.
+ordered_sum walk_runs(std::int64_t n, double width, std::span<const run_item> items,
+                      std::span<const run_segment> results);
+
+}  // namespace pibench

@@ -1,0 +1,28 @@
+#include "sum/terms/ordered_pass.h"
+
+#include "sum/base/binade.h"
+#include "sum/base/strict_sum.h"
+
+namespace pibench {
+
+ordered_sum ordered_pass(std::span<const plan_span> plan, std::span<const piece_result> results,
+                         double width) {
+  ordered_sum out;
+  for (std::size_t k = 0; k < plan.size(); ++k) {
+    const plan_span& stretch = plan[k];
+    if (stretch.is_piece()) {
+      out.evaluated += stretch.end - stretch.begin;
+      const piece_result& piece = results[k];
+      if (!piece.tie && piece_fits(out.sum, binade_base(stretch.binade), piece.sum)) {
+        out.sum += piece.sum;  // exact: both are multiples of the binade's spacing, below its top
+        continue;
+      }
+    }
+    out.sum = strict_sum(out.sum, stretch.begin, stretch.end, width);
+    out.one_by_one += stretch.end - stretch.begin;
+    out.evaluated += stretch.end - stretch.begin;
+  }
+  return out;
+}
+
+}  // namespace pibench

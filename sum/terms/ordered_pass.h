@@ -1,0 +1,19 @@
+// The one sequential step of the ordered sum: the spans of the plan in index order, from the exact
+// running sum. A one-by-one span, a piece holding a tie and a piece that fails its check are added
+// term by term; any other piece is added with one exact addition of its rounded sum.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "sum/base/ordered_sum.h"
+#include "sum/base/piece_result.h"
+#include "sum/terms/plan.h"
+
+namespace pibench {
+
+// results[k] is the piece sum of plan[k] (ignored for one-by-one spans).
+ordered_sum ordered_pass(std::span<const plan_span> plan, std::span<const piece_result> results,
+                         double width);
+
+}  // namespace pibench

@@ -1,0 +1,2 @@
+#include "sum/runs/internal/levels.h"
+#include "sum/runs/walk.h"

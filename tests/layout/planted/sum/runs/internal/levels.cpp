@@ -1,0 +1,1 @@
+#include "sum/runs/internal/levels.h"

@@ -1,0 +1,2 @@
+#include "sum/base/binade.h"
+#include "sum/runs/walk.h"

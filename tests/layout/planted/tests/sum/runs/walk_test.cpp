@@ -1,0 +1,2 @@
+#include "sum/exact_sum.h"
+#include "sum/runs/internal/levels.h"
