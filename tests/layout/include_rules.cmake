@@ -24,7 +24,18 @@ set(layers
 if(NOT ROOT)
   message(FATAL_ERROR "give the tree to check as -D ROOT=DIR")
 endif()
-file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/*.h ${ROOT}/*.cpp)
+# The tree's own folders only: a build folder beside the sources (build/ and whatever else a user
+# made there) holds far more files than the project, none of them its own.
+file(GLOB tops RELATIVE ${ROOT} ${ROOT}/*)
+set(sources)
+foreach(top IN LISTS tops)
+  if(top MATCHES "^(build.*|\\..*)$" OR NOT IS_DIRECTORY ${ROOT}/${top}
+     OR EXISTS ${ROOT}/${top}/CMakeCache.txt)
+    continue()
+  endif()
+  file(GLOB_RECURSE found RELATIVE ${ROOT} ${ROOT}/${top}/*.h ${ROOT}/${top}/*.cpp)
+  list(APPEND sources ${found})
+endforeach()
 set(faults)
 set(count 0)
 foreach(source IN LISTS sources)
