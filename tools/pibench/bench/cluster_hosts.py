@@ -161,11 +161,17 @@ def main(args):
         row["goal"] = {"below": GOAL, "verdict": word}
         print(f"pi_cluster, {name}: {ratio.median:.3f} × pi_exact on as many threads (q1-q3 "
               f"{ratio.q1:.3f}-{ratio.q3:.3f}), goal below {GOAL}: {word}")
+    return conclude(args, "cluster across hosts", processors, first_sum, rows, words)
+
+
+def conclude(args, benchmark, processors, first_sum, rows, words):
+    """The exit status the goals' verdicts give, with the results written to --json's file where one
+    was named (FAILED where they cannot be): the same for the layouts on this machine and across hosts."""
     status = MISSED if "NOT met" in words else UNDECIDED if "within noise" in words else MET
     if args.json:
         try:
             results.write(args.json, results.document(
-                "cluster across hosts", args.build, ["pi_exact", "pi_cluster"], intervals=args.intervals,
+                benchmark, args.build, ["pi_exact", "pi_cluster"], intervals=args.intervals,
                 rounds=args.rounds, processors=processors, sum=first_sum,
                 unit="ms as the programs report them", runs=rows, **{"exit status": status}))
         except OSError as error:

@@ -161,16 +161,5 @@ def main(argv):
         print(f"pi_cluster {layout}: {equal.median:.3f} × pi_exact on as many threads (q1-q3 "
               f"{equal.q1:.3f}-{equal.q3:.3f}), goal below {GOAL}: {word}")
     words = [word for _, _, word in verdicts]
-    status = MISSED if "NOT met" in words else UNDECIDED if "within noise" in words else MET
-    if args.json:
-        try:
-            results.write(args.json, results.document(
-                "cluster", args.build, ["pi_exact", "pi_cluster"], intervals=args.intervals,
-                rounds=args.rounds, processors=processors, sum=first_sum,
-                unit="ms as the programs report them", runs=rows, **{"exit status": status}))
-        except OSError as error:
-            print(f"compare-cluster: the results could not be written to {args.json}: {error}",
-                  file=sys.stderr)
-            return FAILED
-    return status
+    return cluster_hosts.conclude(args, "cluster", processors, first_sum, rows, words)
 
