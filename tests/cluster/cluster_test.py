@@ -290,7 +290,7 @@ class Waiting(ClusterCase):
                                 *contexts[1:]], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         pids = {}
         try:
-            pids = started_ranks(job, 2, self.START_LIMIT_S)
+            pids = started_ranks(job, 2, self.START_LIMIT_S, self.args.program)
             team = self.team_at_work(pids.get(0))
             waiting = None
             if team and 1 in pids:
@@ -417,14 +417,27 @@ class Waiting(ClusterCase):
         return None
 
 
-def started_ranks(job, ranks, limit_s):
-    """The pids of the job's ranks by rank, once all have started (fewer if they did not in time)."""
+def started_ranks(job, ranks, limit_s, program):
+    """The pids of the job's ranks by rank, once all have started program (fewer if they did not in
+    time). A rank is found by its environment from the moment the launcher forks it, before it has
+    become the program: /proc of a process in the middle of its exec can be unreadable for a moment,
+    and a test that read it then would take the rank for gone."""
     pids = {}
     deadline = time.monotonic() + limit_s
-    while len(pids) < ranks and job.poll() is None and time.monotonic() < deadline:
-        time.sleep(0.1)
+    want = os.path.realpath(program)
+    while job.poll() is None and time.monotonic() < deadline:
         pids = children_by_rank(job.pid)
+        if len(pids) == ranks and all(running_as(pid, want) for pid in pids.values()):
+            break
+        time.sleep(0.1)
     return pids
+
+
+def running_as(pid, program):
+    try:
+        return os.path.realpath(f"/proc/{pid}/exe") == program
+    except OSError:
+        return False
 
 
 def in_open(pid):
