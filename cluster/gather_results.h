@@ -12,7 +12,7 @@
 
 namespace pibench {
 
-// On the root, `results` has a slot for every span of the plan and already holds the root's own
+// On the root, `results` has a slot for every item of the plan and already holds the root's own
 // share in place; on any other rank it holds just that rank's share. Afterwards the root's holds
 // every rank's results where the layout puts them.
 void gather_results(MPI_Comm comm, int root, const gather_layout& layout,

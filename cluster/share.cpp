@@ -14,10 +14,10 @@ std::int64_t target(std::int64_t total, std::int64_t r, std::int64_t ranks) {
 
 }  // namespace
 
-std::vector<std::size_t> share_bounds(std::span<const plan_span> plan, int ranks) {
+std::vector<std::size_t> share_bounds(std::span<const plan_item> plan, int ranks) {
   std::int64_t total = 0;
-  for (const plan_span& stretch : plan) {
-    if (stretch.is_piece()) total += stretch.end - stretch.begin;
+  for (const plan_item& item : plan) {
+    if (item.is_piece()) total += item.end - item.begin;
   }
   // Rank r (r > 0) starts at the first piece that begins at or after its target weight; rounding
   // the target up keeps the first piece on rank 0, so a plan without pieces stays there whole.
@@ -49,7 +49,7 @@ std::vector<std::size_t> share_bounds(std::span<const run_item> items, int ranks
   return bounds;
 }
 
-term_range terms_of(std::span<const plan_span> plan, std::size_t first, std::size_t last) {
+term_range terms_of(std::span<const plan_item> plan, std::size_t first, std::size_t last) {
   if (first >= last) return {};
   return {plan[first].begin, plan[last - 1].end - 1};
 }

@@ -7,7 +7,7 @@
 
 namespace pibench {
 
-int terms_plan::sum(std::span<const plan_span> share, std::span<piece_result> results, std::int64_t,
+int terms_plan::sum(std::span<const plan_item> share, std::span<piece_result> results, std::int64_t,
                     double width, const progress_hook& progress) const {
   return sum_pieces(share, results, width, shows_progress ? progress : progress_hook{});
 }

@@ -18,15 +18,15 @@
 
 namespace pibench {
 
-// The terms method: the plan's spans, the pieces summed on an OpenMP team, the ordered pass.
+// The terms method: the plan's items, the pieces summed on an OpenMP team, the ordered pass.
 struct terms_plan {
-  using item = plan_span;
+  using item = plan_item;
   using result = piece_result;
-  std::vector<plan_span> items;
+  std::vector<plan_item> items;
   bool shows_progress = true;  // false where the runs method fell back to this plan
 
   // Sums the pieces of `share` into `results`; returns the team's threads.
-  int sum(std::span<const plan_span> share, std::span<piece_result> results, std::int64_t n,
+  int sum(std::span<const plan_item> share, std::span<piece_result> results, std::int64_t n,
           double width, const progress_hook& progress) const;
   // The ordered sum from every item's result, in plan order.
   ordered_sum join(std::span<const piece_result> results, std::int64_t n, double width) const;

@@ -15,22 +15,22 @@
 namespace pibench {
 namespace {
 
-// Every index once, in order, in non-empty spans; pieces no longer than the shape allows and never
-// below the first split binade; no two one-by-one spans side by side.
-void expect_covers(const std::vector<plan_span>& plan, std::int64_t n, const plan_shape& shape) {
+// Every index once, in order, in non-empty items; pieces no longer than the shape allows and never
+// below the first split binade; no two one-by-one items side by side.
+void expect_covers(const std::vector<plan_item>& plan, std::int64_t n, const plan_shape& shape) {
   ASSERT_FALSE(plan.empty());
   EXPECT_EQ(plan.front().begin, 0);
   EXPECT_EQ(plan.back().end, n);
   for (std::size_t k = 0; k < plan.size(); ++k) {
-    const plan_span& s = plan[k];
-    EXPECT_LT(s.begin, s.end) << "span " << k;
+    const plan_item& s = plan[k];
+    EXPECT_LT(s.begin, s.end) << "item " << k;
     if (k > 0) {
-      EXPECT_EQ(s.begin, plan[k - 1].end) << "span " << k;
-      EXPECT_FALSE(!s.is_piece() && !plan[k - 1].is_piece()) << "span " << k;
+      EXPECT_EQ(s.begin, plan[k - 1].end) << "item " << k;
+      EXPECT_FALSE(!s.is_piece() && !plan[k - 1].is_piece()) << "item " << k;
     }
     if (s.is_piece()) {
-      EXPECT_GE(s.binade, first_split_binade) << "span " << k;
-      EXPECT_LE(s.end - s.begin, piece_length(n, shape)) << "span " << k;
+      EXPECT_GE(s.binade, first_split_binade) << "item " << k;
+      EXPECT_LE(s.end - s.begin, piece_length(n, shape)) << "item " << k;
     }
   }
 }
@@ -89,11 +89,11 @@ TEST(Plan, FirstTermsAreAddedOneByOne) {
   EXPECT_GE(plan.front().end, plan_shape{}.window);
 }
 
-TEST(Plan, ARunThatNeverReachesEightIsAllOneByOne) {
+TEST(Plan, ACountThatNeverReachesEightIsAllOneByOne) {
   for (std::int64_t n : {1, 2}) {
     const auto plan = make_plan(n, estimate_crossings(n, 1.0 / static_cast<double>(n)));
     ASSERT_EQ(plan.size(), 1u);
-    EXPECT_EQ(plan[0], (plan_span{0, n, plan_span::one_by_one}));
+    EXPECT_EQ(plan[0], (plan_item{0, n, plan_item::no_binade}));
   }
 }
 
