@@ -48,7 +48,7 @@ int compute_and_report(const exact_options& options) {
   return target.write(pi, elapsed_ms(start_tick, end_tick),
                       options.details
                           ? details_lines({options.intervals, run.threads, path, run.result.sum, pi,
-                                           run.result.one_by_one, method_name(options.method),
+                                           run.result.added_singly, method_name(options.method),
                                            run.result.evaluated})
                           : std::string());
 }

@@ -41,10 +41,10 @@ class walker {
   walker(std::int64_t n, double width) : n_(n), width_(width) {}
 
   // The terms from the walk's index one at a time, while before `stop` and below `top`.
-  void one_by_one(std::int64_t stop, double top) {
+  void add_singly(std::int64_t stop, double top) {
     const std::int64_t from = i_;
     while (i_ < stop && sum_.sum < top) sum_.sum += exact_term(i_++, width_);
-    sum_.one_by_one += i_ - from;
+    sum_.added_singly += i_ - from;
     sum_.evaluated += i_ - from;
   }
 
@@ -74,7 +74,7 @@ class walker {
         inside ? items[next->item].by_runs
                : choose_stretch_way(expected_run_length(spacing, x, width_)) == stretch_way::runs;
     if (!by_runs) {
-      one_by_one(stop, 2.0 * base);
+      add_singly(stop, 2.0 * base);
       return;
     }
     const std::int64_t top = level_of(exact_term(i_, width_), spacing) + 1;
@@ -84,7 +84,7 @@ class walker {
     sum_.evaluated += here.evaluated;
     add(add_segment(units, here), spacing, here.end);
     // Out of room: the sum is within a few terms of the next binade.
-    if (here.out_of_room != 0) one_by_one(n_, 2.0 * base);
+    if (here.out_of_room != 0) add_singly(n_, 2.0 * base);
   }
 
   void walk(std::span<const run_item> items, std::span<const run_segment> results) {
@@ -92,7 +92,7 @@ class walker {
     const double first_split = binade_base(first_split_binade);
     while (i_ < n_) {
       if (sum_.sum < first_split) {
-        one_by_one(n_, first_split);
+        add_singly(n_, first_split);
         continue;
       }
       const int e = std::ilogb(sum_.sum);

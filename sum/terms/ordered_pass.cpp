@@ -19,7 +19,7 @@ ordered_sum ordered_pass(std::span<const plan_item> plan, std::span<const piece_
       }
     }
     out.sum = strict_sum(out.sum, item.begin, item.end, width);
-    out.one_by_one += item.end - item.begin;
+    out.added_singly += item.end - item.begin;
     out.evaluated += item.end - item.begin;
   }
   return out;

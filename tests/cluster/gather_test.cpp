@@ -72,7 +72,7 @@ TEST_P(GatheredSum, IsTheStrictSumWithOneProcessWork) {
 
   const ordered_sum sum = ordered_pass(plan, gathered, width);
   EXPECT_EQ(hex_bits(sum.sum), hex_bits(strict_sum(0.0, 0, n, width)));
-  EXPECT_EQ(sum.one_by_one, exact_sum(sum_method::terms, n, width).result.one_by_one);
+  EXPECT_EQ(sum.added_singly, exact_sum(sum_method::terms, n, width).result.added_singly);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, GatheredSum,
