@@ -18,8 +18,8 @@ namespace pibench {
 void gather_results(MPI_Comm comm, int root, const gather_layout& layout,
                     std::span<piece_result> results);
 
-// The same for the segments of a runs plan's items, as plain 64-bit integers.
+// The same for the run sums of a runs plan's items, as plain 64-bit integers.
 void gather_results(MPI_Comm comm, int root, const gather_layout& layout,
-                    std::span<run_segment> results);
+                    std::span<run_sum> results);
 
 }  // namespace pibench

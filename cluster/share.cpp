@@ -54,12 +54,12 @@ term_range terms_of(std::span<const plan_item> plan, std::size_t first, std::siz
   return {plan[first].begin, plan[last - 1].end - 1};
 }
 
-term_range terms_of(std::span<const run_segment> segments, std::size_t first, std::size_t last) {
+term_range terms_of(std::span<const run_sum> sums, std::size_t first, std::size_t last) {
   term_range range;
   for (std::size_t k = first; k < last; ++k) {
-    if (segments[k].begin >= segments[k].end) continue;
-    range.first = range.empty() ? segments[k].begin : std::min(range.first, segments[k].begin);
-    range.last = std::max(range.last, segments[k].end - 1);
+    if (sums[k].begin >= sums[k].end) continue;
+    range.first = range.empty() ? sums[k].begin : std::min(range.first, sums[k].begin);
+    range.last = std::max(range.last, sums[k].end - 1);
   }
   return range;
 }

@@ -34,8 +34,8 @@ struct term_range {
 };
 term_range terms_of(std::span<const plan_item> plan, std::size_t first, std::size_t last);
 
-// The same for the segments [first, last) of a runs plan's summed items: from the first one's
+// The same for the run sums [first, last) of a runs plan's items: from the first one's
 // start to the last one's end, the empty ones left out.
-term_range terms_of(std::span<const run_segment> segments, std::size_t first, std::size_t last);
+term_range terms_of(std::span<const run_sum> sums, std::size_t first, std::size_t last);
 
 }  // namespace pibench

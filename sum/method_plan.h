@@ -36,12 +36,12 @@ struct terms_plan {
 // the walk. It is over too soon for a progress line and never reports any.
 struct runs_plan {
   using item = run_item;
-  using result = run_segment;
+  using result = run_sum;
   std::vector<run_item> items;
 
-  int sum(std::span<const run_item> share, std::span<run_segment> results, std::int64_t n,
-          double width, const progress_hook& progress) const;
-  ordered_sum join(std::span<const run_segment> results, std::int64_t n, double width) const;
+  int sum(std::span<const run_item> share, std::span<run_sum> results, std::int64_t n, double width,
+          const progress_hook& progress) const;
+  ordered_sum join(std::span<const run_sum> results, std::int64_t n, double width) const;
 };
 
 // Calls `use` with the plan of the method that sums n intervals of this width, cut around the

@@ -150,19 +150,19 @@ struct indices_case {
   std::int64_t from, to;  // to < from: no indices
 };
 
-// A rank's indices from its items' segments: the first start to the last end, whatever their
-// order (the items of neighbouring binades overlap), empty segments left out.
-TEST(SegmentTerms, SpanTheRanksSegments) {
-  const auto segment = [](std::int64_t begin, std::int64_t end) {
-    run_segment s;
+// A rank's indices from its items' run sums: the first start to the last end, whatever their
+// order (the items of neighbouring binades overlap), empty sums left out.
+TEST(RunSumTerms, ReachFromTheFirstStartToTheLastEnd) {
+  const auto summed = [](std::int64_t begin, std::int64_t end) {
+    run_sum s;
     s.begin = begin;
     s.end = end;
     return s;
   };
-  const std::vector<run_segment> segments = {segment(0, 10),  segment(10, 10), segment(30, 40),
-                                             segment(25, 32), segment(50, 50), segment(7, 3)};
+  const std::vector<run_sum> sums = {summed(0, 10),  summed(10, 10), summed(30, 40),
+                                     summed(25, 32), summed(50, 50), summed(7, 3)};
   const indices_case cases[] = {
-      {0, 1, 0, 9},    // one segment
+      {0, 1, 0, 9},    // one run sum
       {0, 3, 0, 39},   // an empty one between
       {2, 4, 25, 39},  // the later item starts first
       {1, 2, 0, -1},   // only an empty one
@@ -170,7 +170,7 @@ TEST(SegmentTerms, SpanTheRanksSegments) {
       {3, 3, 0, -1},   // no items at all
   };
   for (const indices_case& c : cases) {
-    const term_range range = terms_of(std::span<const run_segment>(segments), c.first, c.last);
+    const term_range range = terms_of(std::span<const run_sum>(sums), c.first, c.last);
     if (c.to < c.from) {
       EXPECT_TRUE(range.empty()) << c.first << " to " << c.last;
     } else {
