@@ -1,6 +1,6 @@
 // How the runs method cuts the work: each binade's stretch, estimated from the crossings, is
 // summed by runs or by terms (sum/runs/internal/stretch_choice.h). A stretch by runs is cut into
-// chunks of levels, a stretch by terms into pieces of indices; both are independent items for the
+// items of levels, a stretch by terms into pieces of indices; both are independent items for the
 // team, and neither costs anything per term: at 10^12 and 2^52 the whole plan is a few thousand
 // items. The estimate decides only where time is spent: the ordered pass (sum/runs/run_walk.h)
 // follows the exact running sum and uses an item only where it fits.
@@ -25,7 +25,7 @@ struct run_item {
 };
 
 struct run_plan_shape {
-  std::int64_t chunk_levels = 4096;  // levels per item of a stretch by runs
+  std::int64_t item_levels = 4096;   // levels per item of a stretch by runs
   std::int64_t piece_terms = 16384;  // terms per item of a stretch by terms
   // The levels of a stretch by runs reach this far beyond its estimated ends, in runs (levels)
   // and in a share of the stretch's levels, so that the exact ends the ordered pass finds fall

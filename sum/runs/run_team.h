@@ -12,9 +12,9 @@
 
 namespace pibench {
 
-// An item's sum. A chunk of levels spans B(top) to B(bottom) over all n indices; a piece of terms
-// carries no tie records, so one holding a tie is marked as having lost them (and is added term
-// by term).
+// An item's sum. An item of levels reaches from B(top) to B(bottom) over all n indices; a piece of
+// terms carries no tie records, so one holding a tie is marked as having lost them (and is added
+// term by term).
 run_sum sum_item(const run_item& item, std::int64_t n, double width);
 
 // Evaluations a thread should have before another one is woken: about 0.15 ms of work on the

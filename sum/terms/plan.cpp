@@ -35,7 +35,7 @@ std::int64_t piece_length(std::int64_t n, const plan_shape& shape) {
 
 std::vector<plan_item> make_plan(std::int64_t n, const std::vector<std::int64_t>& crossings,
                                  const plan_shape& shape) {
-  const std::int64_t window = std::max<std::int64_t>(shape.window, 0);
+  const std::int64_t margin = std::max<std::int64_t>(shape.margin, 0);
   const std::int64_t piece_terms = piece_length(n, shape);
   // Keeps every cut inside [cursor, n], so that the items stay in order whatever the estimate.
   std::int64_t cursor = 0;
@@ -52,12 +52,12 @@ std::vector<plan_item> make_plan(std::int64_t n, const std::vector<std::int64_t>
 
   std::vector<plan_item> plan;
   for (std::size_t k = 0; k < crossings.size(); ++k) {
-    const std::int64_t window_begin = cut(crossings[k] < window ? 0 : crossings[k] - window);
-    append(plan, cursor, window_begin, binade_before(k), piece_terms);
-    cursor = window_begin;
-    const std::int64_t window_end = cut(saturating_add(crossings[k], window));
-    append(plan, cursor, window_end, plan_item::no_binade, piece_terms);
-    cursor = window_end;
+    const std::int64_t near_begin = cut(crossings[k] < margin ? 0 : crossings[k] - margin);
+    append(plan, cursor, near_begin, binade_before(k), piece_terms);
+    cursor = near_begin;
+    const std::int64_t near_end = cut(saturating_add(crossings[k], margin));
+    append(plan, cursor, near_end, plan_item::no_binade, piece_terms);
+    cursor = near_end;
   }
   append(plan, cursor, n, binade_before(crossings.size()), piece_terms);
   return plan;

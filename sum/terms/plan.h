@@ -1,8 +1,8 @@
 // How the interval range is cut for the ordered sum in pieces: items that must be added one
-// term at a time (the first terms, and a window around each place where the running sum passes a
-// power of two), and between them pieces that each lie, by estimate, in one binade of the running
-// sum. The estimate only decides where time is spent: the ordered pass checks every piece before it
-// uses its sum, so a wrong estimate costs speed, never a bit.
+// term at a time (the first terms, and those within a margin of each place where the running sum
+// passes a power of two), and between them pieces that each lie, by estimate, in one binade of the
+// running sum. The estimate only decides where time is spent: the ordered pass checks every piece
+// before it uses its sum, so a wrong estimate costs speed, never a bit.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,7 @@ struct plan_item {
 };
 
 struct plan_shape {
-  std::int64_t window = 4096;         // terms on each side of an estimated crossing, one by one
+  std::int64_t margin = 4096;         // terms on each side of an estimated crossing, one by one
   std::int64_t piece_terms = 16384;   // the longest piece, unless that makes too many
   std::int64_t max_pieces = 1 << 20;  // bounds the plan's memory for the largest interval counts
 };

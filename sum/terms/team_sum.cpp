@@ -24,7 +24,8 @@ int sum_pieces(std::span<const plan_item> plan, std::span<piece_result> results,
 #pragma omp master
     team = omp_get_num_threads();
     // Pieces are of equal length but not of equal cost (some hold divisions that take longer), and
-    // the team may share the machine: small dynamic chunks keep every thread busy to the end.
+    // the team may share the machine: a dynamic schedule of a few pieces at a time keeps every
+    // thread busy to the end.
 #pragma omp for schedule(dynamic, 4)
     for (std::ptrdiff_t k = 0; k < count; ++k) {
       const plan_item& item = plan[static_cast<std::size_t>(k)];

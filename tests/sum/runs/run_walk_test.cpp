@@ -161,7 +161,7 @@ TEST_P(WalkRoom, AnItemThatWouldOverflowTheBinadeIsNotAddedWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Table, WalkRoom,
                          ::testing::Values(room_case{"piece_of_terms", million, 20, false},
-                                           room_case{"chunk_of_levels", 400'000'009, 26, true}),
+                                           room_case{"item_of_levels", 400'000'009, 26, true}),
                          [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
