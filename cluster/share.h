@@ -1,7 +1,8 @@
-// How the plan is dealt out to the ranks of a run: each rank takes one share of consecutive items,
-// so that the ordered pass can read the gathered results in plan order. The shares are balanced by
-// the terms of their pieces, the work a rank's team does; the one-by-one items are left to the
-// ordered pass on rank 0 and weigh nothing here.
+// How either method's plan is dealt out to the ranks of a run: each rank takes one share of
+// consecutive items, so that the method's ordered step can read the gathered results in plan order.
+// The shares are balanced by the work a rank's team does: in the terms plan the terms of its
+// pieces (the one-by-one items are left to the ordered pass on rank 0 and weigh nothing), in the
+// runs plan the weights of its items.
 #pragma once
 
 #include <cstddef>

@@ -52,8 +52,8 @@ decltype(auto) with_method_plan(sum_method method, std::int64_t n, double width,
                                 const std::vector<std::int64_t>& crossings, Use&& use) {
   if (method == sum_method::runs) {
     runs_plan runs{make_run_plan(n, width, crossings)};
-    // Where no stretch is worth summing by runs, the terms method's plan (with its windows around
-    // the crossings) does the same work better.
+    // Where no stretch is worth summing by runs, the terms method's plan (with its one-by-one items
+    // around the crossings) does the same work better.
     if (has_runs(runs.items)) return use(runs);
     return use(terms_plan{make_plan(n, crossings), false});
   }

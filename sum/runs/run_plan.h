@@ -28,10 +28,10 @@ struct run_plan_shape {
   std::int64_t item_levels = 4096;   // levels per item of a stretch by runs
   std::int64_t piece_terms = 16384;  // terms per item of a stretch by terms
   // The levels of a stretch by runs reach this far beyond its estimated ends, in runs (levels)
-  // and in a share of the stretch's levels, so that the exact ends the ordered pass finds fall
+  // and in a fraction of the stretch's levels, so that the exact ends the ordered pass finds fall
   // inside them.
   std::int64_t margin_levels = 16;
-  std::int64_t margin_share = 256;  // 1 / 256 of the stretch
+  std::int64_t margin_divisor = 256;  // 1 / 256 of the stretch
 };
 
 // The items for n intervals, binade by binade in index order. `crossings` as for make_plan
@@ -42,7 +42,7 @@ std::vector<run_item> make_run_plan(std::int64_t n, double width,
                                     const run_plan_shape& shape = {});
 
 // Whether any stretch of the items is summed by runs; where none is, the terms method's own plan
-// (with its windows around the crossings) does the same work better.
+// (with its one-by-one items around the crossings) does the same work better.
 bool has_runs(const std::vector<run_item>& items);
 
 }  // namespace pibench

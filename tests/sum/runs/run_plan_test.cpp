@@ -110,7 +110,7 @@ TEST(RunPlan, ShortRunsAreSummedTermByTerm) {
   }
 }
 
-TEST(RunTeam, WakesOneThreadPerShareOfWork) {
+TEST(RunTeam, WakesOneThreadPerMeasureOfWork) {
   EXPECT_EQ(team_for(0, 15), 1);
   EXPECT_EQ(team_for(evaluations_per_thread - 1, 15), 1);
   EXPECT_EQ(team_for(evaluations_per_thread, 15), 2);

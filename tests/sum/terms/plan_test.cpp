@@ -1,6 +1,6 @@
-// The plan of pieces and windows: whatever the crossings it is given, it covers [0, n) exactly once
-// in order; with the closed-form estimate, the crossings are where the strict sum really passes
-// each power of two.
+// The plan of pieces and one-by-one items: whatever the crossings it is given, it covers [0, n)
+// exactly once in order; with the closed-form estimate, the crossings are where the strict sum
+// really passes each power of two.
 #include <gtest/gtest.h>
 
 #include <cstdint>
