@@ -2,7 +2,7 @@
 // results of rank r's items (of the terms method's plan or of the runs method's) at the
 // index of its first item, so that the gathered array lines up with the plan index for index
 // (one-by-one items keep a slot too, unused). One gather of one result per item, so the plan's
-// size bounds what a run can carry.
+// size bounds what a job can carry.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// How either method's plan is dealt out to the ranks of a run: each rank takes one share of
+// How either method's plan is dealt out to the ranks of a job: each rank takes one share of
 // consecutive items, so that the method's ordered step can read the gathered results in plan order.
 // The shares are balanced by the work a rank's team does: in the terms plan the terms of its
 // pieces (the one-by-one items are left to the ordered pass on rank 0 and weigh nothing), in the

@@ -36,7 +36,7 @@ struct run_plan_shape {
 
 // The items for n intervals, binade by binade in index order. `crossings` as for make_plan
 // (sum/terms/plan.h). A pure function of its arguments and of the term function, so that every rank
-// of a run given the same crossings makes the same items.
+// of a job given the same crossings makes the same items.
 std::vector<run_item> make_run_plan(std::int64_t n, double width,
                                     const std::vector<std::int64_t>& crossings,
                                     const run_plan_shape& shape = {});

@@ -37,7 +37,7 @@ std::int64_t piece_length(std::int64_t n, const plan_shape& shape);
 // running sum to 2^(first_split_binade + k) or above; the list stops at the last power of two the
 // sum reaches. Any values are accepted (out of range, out of order): the plan always covers [0, n)
 // exactly once, in order, with non-empty items, and only its speed depends on the estimate. A pure
-// function of integers, so that every process of a run that is given the same crossings makes the
+// function of integers, so that every process of a job that is given the same crossings makes the
 // same plan.
 std::vector<plan_item> make_plan(std::int64_t n, const std::vector<std::int64_t>& crossings,
                                  const plan_shape& shape = {});
