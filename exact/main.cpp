@@ -24,7 +24,7 @@ constexpr char program[] = "pi_exact";
 const program_text help_text{
     program,
     "Computes pi as the midpoint-rule integral of 4/(1+x^2) over [0, 1] with exactly\n"
-    "the bits of pi_serial's strict left-to-right sum, in independent parts on an\n"
+    "the bits of pi_serial's strict left-to-right sum, in independent items on an\n"
     "OpenMP team.",
     "By terms the team has OMP_NUM_THREADS threads, or one per processor when that\n"
     "is unset, and a run of more than two seconds shows its progress on standard\n"
