@@ -43,7 +43,7 @@ double run_length_of(const stretch& s) {
   return expected_run_length(binade_spacing(s.binade), x, s.width);
 }
 
-run_segment by_runs(const stretch& s) {
+run_sum by_runs(const stretch& s) {
   const double spacing = binade_spacing(s.binade);
   const std::int64_t end = s.begin + stretch_terms;
   const std::int64_t top = level_of(exact_term(s.begin, s.width), spacing) + 1;
@@ -66,7 +66,7 @@ void runs(benchmark::State& state) {
   const stretch s = stretch_of(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(by_runs(s).units);
   count_terms(state, s);
-  const run_segment sum = by_runs(s);
+  const run_sum sum = by_runs(s);
   const double units = by_terms(s) / binade_spacing(s.binade);
   if (std::fabs(static_cast<double>(sum.units) - units) > static_cast<double>(sum.tie_terms)) {
     state.SkipWithError("the runs' sum differs from the terms'");

@@ -12,9 +12,9 @@ struct unit_range {
   std::int32_t end = 0;  // past the last; begin == end for a thread that got nothing
 };
 
-// The run of iterations of [0, units) that each thread of the default team executes, in thread
-// order. OpenMP promises one contiguous run a thread; the recording checks it and returns no
-// ranges at all where a thread's iterations were not one run.
+// The block of iterations of [0, units) that each thread of the default team executes, in thread
+// order. OpenMP promises one contiguous block a thread; the recording checks it and returns no
+// ranges at all where a thread's iterations were not one block.
 std::vector<unit_range> static_split(std::int32_t units);
 
 }  // namespace pibench::bench

@@ -14,7 +14,7 @@ struct rank_details {
   std::string host;
   int threads = 0;
   term_range terms;      // the first and last index of the rank's share
-  std::uint32_t ms = 0;  // from the barrier to the end of its share's pieces
+  std::uint32_t ms = 0;  // from the barrier to the end of its share's items
 };
 
 // "rank 1: host node7, threads 8, indices 500000000 to 999999999, 231 ms", or "no indices" for an

@@ -5,8 +5,8 @@ namespace pibench {
 const program_text& cluster_help() {
   static const program_text text{
       "pi_cluster",
-      "Computes pi_serial's strict left-to-right sum of pi, bit for bit, in parts\n"
-      "shared out to MPI ranks, each rank summing its share on its own OpenMP team.",
+      "Computes pi_serial's strict left-to-right sum of pi, bit for bit, in shares\n"
+      "dealt out to MPI ranks, each rank summing its share on its own OpenMP team.",
       "Start it under Open MPI's launcher, one rank per host or per group of cores:\n"
       "  mpirun -np 2 --bind-to none -x OMP_NUM_THREADS pi_cluster --details\n"
       "  mpirun --host node1,node2 -x OMP_NUM_THREADS pi_cluster\n"

@@ -51,7 +51,7 @@ int compute_and_report(const place& here, const exact_options& options, report_t
   if (options.details) {
     int all_threads = 0;
     for (const rank_details& rank : ranks) all_threads += rank.threads;
-    details = cluster_details_lines({n, all_threads, path, work.sum.sum, pi, work.sum.one_by_one,
+    details = cluster_details_lines({n, all_threads, path, work.sum.sum, pi, work.sum.added_singly,
                                      method_name(options.method), work.sum.evaluated},
                                     ranks);
   }

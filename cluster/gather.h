@@ -1,8 +1,8 @@
 // Where each rank's results land when rank 0 gathers them for the method's ordered step: the
-// results of rank r's items (spans of the terms method's plan, or the runs method's items) at the
+// results of rank r's items (of the terms method's plan or of the runs method's) at the
 // index of its first item, so that the gathered array lines up with the plan index for index
-// (one-by-one spans keep a slot too, unused). One gather of one result per item, so the plan's
-// size bounds what a run can carry.
+// (one-by-one items keep a slot too, unused). One gather of one result per item, so the plan's
+// size bounds what a job can carry.
 #pragma once
 
 #include <cstddef>

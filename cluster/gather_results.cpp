@@ -23,11 +23,11 @@ MPI_Datatype piece_result_type() {
   return result;
 }
 
-// A segment is nothing but 64-bit integers.
-MPI_Datatype segment_type() {
-  static_assert(sizeof(run_segment) % sizeof(std::int64_t) == 0, "a segment is 64-bit words");
+// A run sum is nothing but 64-bit integers.
+MPI_Datatype run_sum_type() {
+  static_assert(sizeof(run_sum) % sizeof(std::int64_t) == 0, "a run sum is 64-bit words");
   MPI_Datatype result = MPI_DATATYPE_NULL;
-  MPI_Type_contiguous(static_cast<int>(sizeof(run_segment) / sizeof(std::int64_t)), MPI_INT64_T,
+  MPI_Type_contiguous(static_cast<int>(sizeof(run_sum) / sizeof(std::int64_t)), MPI_INT64_T,
                       &result);
   MPI_Type_commit(&result);
   return result;
@@ -62,8 +62,8 @@ void gather_results(MPI_Comm comm, int root, const gather_layout& layout,
 }
 
 void gather_results(MPI_Comm comm, int root, const gather_layout& layout,
-                    std::span<run_segment> results) {
-  gather(comm, root, layout, results, segment_type());
+                    std::span<run_sum> results) {
+  gather(comm, root, layout, results, run_sum_type());
 }
 
 }  // namespace pibench

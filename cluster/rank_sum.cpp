@@ -36,10 +36,10 @@ rank_work sum_share(const place& here, const Plan& plan, std::int64_t n, double 
   work.sum = plan.join(results, n, width);
   for (int r = 0; r < here.ranks; ++r) {
     const auto at = static_cast<std::size_t>(r);
-    if constexpr (std::is_same_v<result, run_segment>) {
+    if constexpr (std::is_same_v<result, run_sum>) {
       // The items of neighbouring binades overlap, so the ranks' indices may too.
       work.shares.push_back(
-          terms_of(std::span<const run_segment>(results), bounds[at], bounds[at + 1]));
+          terms_of(std::span<const run_sum>(results), bounds[at], bounds[at + 1]));
     } else {
       work.shares.push_back(terms_of(items, bounds[at], bounds[at + 1]));
     }

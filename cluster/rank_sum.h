@@ -1,4 +1,4 @@
-// A rank's part of the sum, by either method: the method's plan (sum/method_plan.h, where the
+// A rank's share of the sum, by either method: the method's plan (sum/method_plan.h, where the
 // method is chosen), one contiguous share of its items summed by the rank's team, the results
 // gathered to rank 0, and there joined in order.
 #pragma once
@@ -14,7 +14,7 @@
 
 namespace pibench {
 
-// What a rank's part of the sum leaves: on rank 0 the ordered sum and every rank's indices.
+// What a rank's share of the sum leaves: on rank 0 the ordered sum and every rank's indices.
 struct rank_work {
   ordered_sum sum;
   int threads = 1;

@@ -14,10 +14,10 @@ std::int64_t target(std::int64_t total, std::int64_t r, std::int64_t ranks) {
 
 }  // namespace
 
-std::vector<std::size_t> share_bounds(std::span<const plan_span> plan, int ranks) {
+std::vector<std::size_t> share_bounds(std::span<const plan_item> plan, int ranks) {
   std::int64_t total = 0;
-  for (const plan_span& stretch : plan) {
-    if (stretch.is_piece()) total += stretch.end - stretch.begin;
+  for (const plan_item& item : plan) {
+    if (item.is_piece()) total += item.end - item.begin;
   }
   // Rank r (r > 0) starts at the first piece that begins at or after its target weight; rounding
   // the target up keeps the first piece on rank 0, so a plan without pieces stays there whole.
@@ -49,17 +49,17 @@ std::vector<std::size_t> share_bounds(std::span<const run_item> items, int ranks
   return bounds;
 }
 
-term_range terms_of(std::span<const plan_span> plan, std::size_t first, std::size_t last) {
+term_range terms_of(std::span<const plan_item> plan, std::size_t first, std::size_t last) {
   if (first >= last) return {};
   return {plan[first].begin, plan[last - 1].end - 1};
 }
 
-term_range terms_of(std::span<const run_segment> segments, std::size_t first, std::size_t last) {
+term_range terms_of(std::span<const run_sum> sums, std::size_t first, std::size_t last) {
   term_range range;
   for (std::size_t k = first; k < last; ++k) {
-    if (segments[k].begin >= segments[k].end) continue;
-    range.first = range.empty() ? segments[k].begin : std::min(range.first, segments[k].begin);
-    range.last = std::max(range.last, segments[k].end - 1);
+    if (sums[k].begin >= sums[k].end) continue;
+    range.first = range.empty() ? sums[k].begin : std::min(range.first, sums[k].begin);
+    range.last = std::max(range.last, sums[k].end - 1);
   }
   return range;
 }

@@ -1,7 +1,8 @@
-// How the plan is dealt out to the ranks of a run: each rank takes one contiguous run of spans, so
-// that the ordered pass can read the gathered results in plan order. The shares are balanced by
-// the terms of their pieces, the work a rank's team does; the one-by-one spans are left to the
-// ordered pass on rank 0 and weigh nothing here.
+// How either method's plan is dealt out to the ranks of a job: each rank takes one share of
+// consecutive items, so that the method's ordered step can read the gathered results in plan order.
+// The shares are balanced by the work a rank's team does: in the terms plan the terms of its
+// pieces (the one-by-one items are left to the ordered pass on rank 0 and weigh nothing), in the
+// runs plan the weights of its items.
 #pragma once
 
 #include <cstddef>
@@ -15,27 +16,27 @@
 
 namespace pibench {
 
-// bounds[r] to bounds[r + 1] are the indices into the plan of rank r's spans, for r from 0 to
+// bounds[r] to bounds[r + 1] are the indices into the plan of rank r's items, for r from 0 to
 // ranks - 1: bounds[0] is 0, bounds[ranks] is the plan's size, and the bounds never decrease. A
 // rank's pieces hold within one piece of an equal share of all pieces' terms; a share may be
 // empty (fewer pieces than ranks, or none at all). A pure function, so that every rank computes
 // the same bounds from the same plan.
-std::vector<std::size_t> share_bounds(std::span<const plan_span> plan, int ranks);
+std::vector<std::size_t> share_bounds(std::span<const plan_item> plan, int ranks);
 
 // The same for the items of a runs plan, balanced by their weights (the evaluations each is
 // expected to take): bounds[r] to bounds[r + 1] are the indices of rank r's items.
 std::vector<std::size_t> share_bounds(std::span<const run_item> items, int ranks);
 
-// The first and last term index of the spans [first, last) of the plan; empty when they are.
+// The first and last term index of the items [first, last) of the plan; empty when they are.
 struct term_range {
   std::int64_t first = 0;
   std::int64_t last = -1;
   bool empty() const { return last < first; }
 };
-term_range terms_of(std::span<const plan_span> plan, std::size_t first, std::size_t last);
+term_range terms_of(std::span<const plan_item> plan, std::size_t first, std::size_t last);
 
-// The same for the segments [first, last) of a runs plan's summed items: from the first one's
+// The same for the run sums [first, last) of a runs plan's items: from the first one's
 // start to the last one's end, the empty ones left out.
-term_range terms_of(std::span<const run_segment> segments, std::size_t first, std::size_t last);
+term_range terms_of(std::span<const run_sum> sums, std::size_t first, std::size_t last);
 
 }  // namespace pibench

@@ -20,7 +20,7 @@ std::string details_lines(const report_details& details) {
   return "intervals: " + std::to_string(details.intervals) + "\n" +
          "threads: " + std::to_string(details.threads) + "\n" + "path: " + details.path + "\n" +
          "sum: " + hex_bits(details.sum) + "\n" + "pi: " + hex_bits(details.pi) + "\n" +
-         "error: " + error + "\n" + "one by one: " + std::to_string(details.one_by_one) + "\n" +
+         "error: " + error + "\n" + "one by one: " + std::to_string(details.added_singly) + "\n" +
          "method: " + details.method + "\n" +
          "terms evaluated: " + std::to_string(details.terms_evaluated) + "\n";
 }

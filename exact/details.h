@@ -12,7 +12,7 @@ struct report_details {
   const char* path = "";
   double sum = 0.0;
   double pi = 0.0;
-  std::int64_t one_by_one = 0;
+  std::int64_t added_singly = 0;
   const char* method = "terms";
   std::int64_t terms_evaluated = 0;  // every evaluation of the term function
 };

@@ -24,7 +24,7 @@ constexpr char program[] = "pi_exact";
 const program_text help_text{
     program,
     "Computes pi as the midpoint-rule integral of 4/(1+x^2) over [0, 1] with exactly\n"
-    "the bits of pi_serial's strict left-to-right sum, in independent parts on an\n"
+    "the bits of pi_serial's strict left-to-right sum, in independent items on an\n"
     "OpenMP team.",
     "By terms the team has OMP_NUM_THREADS threads, or one per processor when that\n"
     "is unset, and a run of more than two seconds shows its progress on standard\n"
@@ -48,7 +48,7 @@ int compute_and_report(const exact_options& options) {
   return target.write(pi, elapsed_ms(start_tick, end_tick),
                       options.details
                           ? details_lines({options.intervals, run.threads, path, run.result.sum, pi,
-                                           run.result.one_by_one, method_name(options.method),
+                                           run.result.added_singly, method_name(options.method),
                                            run.result.evaluated})
                           : std::string());
 }

@@ -7,7 +7,7 @@
 
 namespace pibench {
 
-int terms_plan::sum(std::span<const plan_span> share, std::span<piece_result> results, std::int64_t,
+int terms_plan::sum(std::span<const plan_item> share, std::span<piece_result> results, std::int64_t,
                     double width, const progress_hook& progress) const {
   return sum_pieces(share, results, width, shows_progress ? progress : progress_hook{});
 }
@@ -17,13 +17,12 @@ ordered_sum terms_plan::join(std::span<const piece_result> results, std::int64_t
   return ordered_pass(items, results, width);
 }
 
-int runs_plan::sum(std::span<const run_item> share, std::span<run_segment> results, std::int64_t n,
+int runs_plan::sum(std::span<const run_item> share, std::span<run_sum> results, std::int64_t n,
                    double width, const progress_hook&) const {
   return sum_run_items(share, results, n, width);
 }
 
-ordered_sum runs_plan::join(std::span<const run_segment> results, std::int64_t n,
-                            double width) const {
+ordered_sum runs_plan::join(std::span<const run_sum> results, std::int64_t n, double width) const {
   return walk_runs(n, width, items, results);
 }
 

@@ -18,15 +18,15 @@
 
 namespace pibench {
 
-// The terms method: the plan's spans, the pieces summed on an OpenMP team, the ordered pass.
+// The terms method: the plan's items, the pieces summed on an OpenMP team, the ordered pass.
 struct terms_plan {
-  using item = plan_span;
+  using item = plan_item;
   using result = piece_result;
-  std::vector<plan_span> items;
+  std::vector<plan_item> items;
   bool shows_progress = true;  // false where the runs method fell back to this plan
 
   // Sums the pieces of `share` into `results`; returns the team's threads.
-  int sum(std::span<const plan_span> share, std::span<piece_result> results, std::int64_t n,
+  int sum(std::span<const plan_item> share, std::span<piece_result> results, std::int64_t n,
           double width, const progress_hook& progress) const;
   // The ordered sum from every item's result, in plan order.
   ordered_sum join(std::span<const piece_result> results, std::int64_t n, double width) const;
@@ -36,12 +36,12 @@ struct terms_plan {
 // the walk. It is over too soon for a progress line and never reports any.
 struct runs_plan {
   using item = run_item;
-  using result = run_segment;
+  using result = run_sum;
   std::vector<run_item> items;
 
-  int sum(std::span<const run_item> share, std::span<run_segment> results, std::int64_t n,
-          double width, const progress_hook& progress) const;
-  ordered_sum join(std::span<const run_segment> results, std::int64_t n, double width) const;
+  int sum(std::span<const run_item> share, std::span<run_sum> results, std::int64_t n, double width,
+          const progress_hook& progress) const;
+  ordered_sum join(std::span<const run_sum> results, std::int64_t n, double width) const;
 };
 
 // Calls `use` with the plan of the method that sums n intervals of this width, cut around the
@@ -52,8 +52,8 @@ decltype(auto) with_method_plan(sum_method method, std::int64_t n, double width,
                                 const std::vector<std::int64_t>& crossings, Use&& use) {
   if (method == sum_method::runs) {
     runs_plan runs{make_run_plan(n, width, crossings)};
-    // Where no stretch is worth summing by runs, the terms method's plan (with its windows around
-    // the crossings) does the same work better.
+    // Where no stretch is worth summing by runs, the terms method's plan (with its one-by-one items
+    // around the crossings) does the same work better.
     if (has_runs(runs.items)) return use(runs);
     return use(terms_plan{make_plan(n, crossings), false});
   }

@@ -16,15 +16,15 @@ void add_levels(std::vector<run_item>& items, int e, std::int64_t begin, std::in
   const double spacing = binade_spacing(e);
   const std::int64_t highest = level_of(exact_term(begin, width), spacing);
   const std::int64_t lowest = level_of(exact_term(end - 1, width), spacing);
-  const std::int64_t margin = shape.margin_levels + (highest - lowest) / shape.margin_share;
-  const std::int64_t chunk = std::max<std::int64_t>(shape.chunk_levels, 1);
+  const std::int64_t margin = shape.margin_levels + (highest - lowest) / shape.margin_divisor;
+  const std::int64_t per_item = std::max<std::int64_t>(shape.item_levels, 1);
   // Levels above the first term's or below the last one's have no terms in this binade.
   const std::int64_t first_level = level_of(largest_term, spacing);
   const std::int64_t last_level = level_of(2.0, spacing);
   const std::int64_t from = std::min(highest + margin, first_level) + 1;
   const std::int64_t to = std::max(lowest - margin, last_level);
   for (std::int64_t top = from; top > to;) {
-    const std::int64_t bottom = std::max(to, top - chunk);
+    const std::int64_t bottom = std::max(to, top - per_item);
     run_item item;
     item.binade = e;
     item.by_runs = true;

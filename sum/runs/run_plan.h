@@ -1,6 +1,6 @@
 // How the runs method cuts the work: each binade's stretch, estimated from the crossings, is
 // summed by runs or by terms (sum/runs/internal/stretch_choice.h). A stretch by runs is cut into
-// chunks of levels, a stretch by terms into pieces of indices; both are independent items for the
+// items of levels, a stretch by terms into pieces of indices; both are independent items for the
 // team, and neither costs anything per term: at 10^12 and 2^52 the whole plan is a few thousand
 // items. The estimate decides only where time is spent: the ordered pass (sum/runs/run_walk.h)
 // follows the exact running sum and uses an item only where it fits.
@@ -25,24 +25,24 @@ struct run_item {
 };
 
 struct run_plan_shape {
-  std::int64_t chunk_levels = 4096;  // levels per item of a stretch by runs
+  std::int64_t item_levels = 4096;   // levels per item of a stretch by runs
   std::int64_t piece_terms = 16384;  // terms per item of a stretch by terms
   // The levels of a stretch by runs reach this far beyond its estimated ends, in runs (levels)
-  // and in a share of the stretch's levels, so that the exact ends the ordered pass finds fall
+  // and in a fraction of the stretch's levels, so that the exact ends the ordered pass finds fall
   // inside them.
   std::int64_t margin_levels = 16;
-  std::int64_t margin_share = 256;  // 1 / 256 of the stretch
+  std::int64_t margin_divisor = 256;  // 1 / 256 of the stretch
 };
 
 // The items for n intervals, binade by binade in index order. `crossings` as for make_plan
 // (sum/terms/plan.h). A pure function of its arguments and of the term function, so that every rank
-// of a run given the same crossings makes the same items.
+// of a job given the same crossings makes the same items.
 std::vector<run_item> make_run_plan(std::int64_t n, double width,
                                     const std::vector<std::int64_t>& crossings,
                                     const run_plan_shape& shape = {});
 
 // Whether any stretch of the items is summed by runs; where none is, the terms method's own plan
-// (with its windows around the crossings) does the same work better.
+// (with its one-by-one items around the crossings) does the same work better.
 bool has_runs(const std::vector<run_item>& items);
 
 }  // namespace pibench

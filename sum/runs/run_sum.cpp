@@ -16,13 +16,13 @@ constexpr int batch_levels = 1024;
 
 class accumulator {
  public:
-  accumulator(run_segment& out, std::int64_t room, double width, double spacing)
+  accumulator(run_sum& out, std::int64_t room, double width, double spacing)
       : out_(out), room_(room), width_(width), spacing_(spacing) {}
 
   // The ties at the midpoint of `level` from index j on (the term at j is one), before `end`;
-  // false, with the segment ended at j, when every record is taken.
+  // false, with the sum ended at j, when every record is taken.
   bool ties_at(std::int64_t j, std::int64_t level, std::int64_t end) {
-    if (out_.tie_groups == static_cast<std::int64_t>(run_segment::tie_capacity)) {
+    if (out_.tie_groups == static_cast<std::int64_t>(run_sum::tie_capacity)) {
       out_.end = j;
       return false;
     }
@@ -91,7 +91,7 @@ class accumulator {
     open_ties_ -= extra;
   }
 
-  run_segment& out_;
+  run_sum& out_;
   std::int64_t room_;
   double width_;
   double spacing_;
@@ -101,9 +101,9 @@ class accumulator {
 
 }  // namespace
 
-run_segment sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, std::int64_t end,
-                     std::int64_t room, double spacing, double width) {
-  run_segment out;
+run_sum sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, std::int64_t end,
+                 std::int64_t room, double spacing, double width) {
+  run_sum out;
   out.begin = begin;
   out.end = end;
   if (begin >= end) return out;
@@ -112,7 +112,7 @@ run_segment sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, 
   // The stretch may start on ties at m_top.
   ++out.evaluated;
   if (exact_term(begin, width) == level_midpoint(top, spacing)) sum.ties_at(begin, top, end);
-  // (With no record taken yet, that cannot end the segment.)
+  // (With no record taken yet, that cannot end the sum.)
 
   const boundary_bracket in{begin, end};
   double boundary[batch_levels];
@@ -169,17 +169,17 @@ run_segment sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, 
   return out;
 }
 
-std::int64_t add_segment(std::int64_t units, const run_segment& segment) {
+std::int64_t add_run_sum(std::int64_t units, const run_sum& summed) {
   std::int64_t extra = 0;
-  for (std::int64_t g = 0; g < segment.tie_groups; ++g) {  // never above tie_capacity here
-    const tie_record& record = segment.ties[static_cast<std::size_t>(g)];
+  for (std::int64_t g = 0; g < summed.tie_groups; ++g) {  // never above tie_capacity here
+    const tie_record& record = summed.ties[static_cast<std::size_t>(g)];
     for (std::int64_t q = 0; q < record.count; ++q) {
       // The tie lies halfway between level - 1 and level: the sum rounds to the even one.
       const std::int64_t before = units + record.before + (record.level - 1) * q + extra;
       if ((before + record.level) % 2 == 0) ++extra;
     }
   }
-  return units + segment.units + extra;
+  return units + summed.units + extra;
 }
 
 }  // namespace pibench

@@ -18,7 +18,7 @@ struct tie_record {
 
 // A stretch [begin, end) summed in units of the spacing. Plain integers only, so that a team, or
 // a rank, can hand it on as it is.
-struct run_segment {
+struct run_sum {
   static constexpr std::size_t tie_capacity = 4;
   std::int64_t begin = 0;
   std::int64_t end = 0;
@@ -26,7 +26,7 @@ struct run_segment {
   std::int64_t evaluated = 0;    // evaluations of the term function
   std::int64_t tie_terms = 0;    // the terms that are ties
   std::int64_t tie_groups = 0;   // the records in use; above tie_capacity: not to be added whole
-  std::int64_t out_of_room = 0;  // 1 if the room ended the segment before `end`
+  std::int64_t out_of_room = 0;  // 1 if the room ended the sum before `end`
   std::array<tie_record, tie_capacity> ties{};
 
   bool ties_kept() const { return tie_groups <= static_cast<std::int64_t>(tie_capacity); }
@@ -35,13 +35,13 @@ struct run_segment {
 // The stretch from `begin` whose levels lie below `top` (the term at begin is at or below m_top)
 // and at or above `bottom` (every term before `end` is above m_bottom), up to `end` or, sooner,
 // to the last whole term that keeps units plus tie_terms at or below `room`, or to one more group
-// of ties than the records hold, where the next segment starts. The spacing is that
+// of ties than the records hold, where the next run sum starts. The spacing is that
 // of a binade of at least 2^3; indices are below 2^52.
-run_segment sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, std::int64_t end,
-                     std::int64_t room, double spacing, double width);
+run_sum sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, std::int64_t end,
+                 std::int64_t room, double spacing, double width);
 
-// The running sum in units after adding the segment to `units` (at least 2^52 and, with the
-// segment, at most 2^53 minus a largest term): each tie rounds to the even neighbour.
-std::int64_t add_segment(std::int64_t units, const run_segment& segment);
+// The running sum in units after adding `summed` to `units` (at least 2^52 and, with it,
+// at most 2^53 minus a largest term): each tie rounds to the even neighbour.
+std::int64_t add_run_sum(std::int64_t units, const run_sum& summed);
 
 }  // namespace pibench

@@ -15,17 +15,17 @@
 
 namespace pibench {
 
-run_segment sum_item(const run_item& item, std::int64_t n, double width) {
+run_sum sum_item(const run_item& item, std::int64_t n, double width) {
   const double spacing = binade_spacing(item.binade);
   if (!item.by_runs) {
-    run_segment out;
+    run_sum out;
     out.begin = item.begin;
     out.end = item.end;
     out.evaluated = item.end - item.begin;
     const piece_result piece = piece_sum(item.begin, item.end, width, binade_base(item.binade));
     const double units = piece.sum / spacing;  // exact: a multiple of the spacing
     if (piece.tie || !(units < 0x1p62)) {
-      out.tie_groups = run_segment::tie_capacity + 1;  // not to be added whole
+      out.tie_groups = run_sum::tie_capacity + 1;  // not to be added whole
     } else {
       out.units = static_cast<std::int64_t>(units);
     }
@@ -37,8 +37,7 @@ run_segment sum_item(const run_item& item, std::int64_t n, double width) {
       find_boundary(level_midpoint(item.top, spacing), all, width, evaluated);
   const std::int64_t end =
       find_boundary(level_midpoint(item.bottom, spacing), all, width, evaluated);
-  run_segment out =
-      sum_runs(begin, item.top, item.bottom, end, std::int64_t{1} << 62, spacing, width);
+  run_sum out = sum_runs(begin, item.top, item.bottom, end, std::int64_t{1} << 62, spacing, width);
   out.evaluated += evaluated;
   return out;
 }
@@ -55,7 +54,7 @@ namespace {
 // else.
 struct shared_work {
   std::span<const run_item> items;
-  std::span<run_segment> results;
+  std::span<run_sum> results;
   std::int64_t n;
   double width;
   std::atomic<std::size_t> next{0};  // the next item to claim
@@ -75,7 +74,7 @@ std::size_t work_through(shared_work& work) {
 
 }  // namespace
 
-int sum_run_items(std::span<const run_item> items, std::span<run_segment> results, std::int64_t n,
+int sum_run_items(std::span<const run_item> items, std::span<run_sum> results, std::int64_t n,
                   double width) {
   std::int64_t weight = 0;
   for (const run_item& item : items) weight += item.weight;

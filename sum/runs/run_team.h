@@ -12,10 +12,10 @@
 
 namespace pibench {
 
-// An item's sum. A chunk of levels spans B(top) to B(bottom) over all n indices; a piece of terms
-// carries no tie records, so one holding a tie is marked as having lost them (and is added term
-// by term).
-run_segment sum_item(const run_item& item, std::int64_t n, double width);
+// An item's sum. An item of levels reaches from B(top) to B(bottom) over all n indices; a piece of
+// terms carries no tie records, so one holding a tie is marked as having lost them (and is added
+// term by term).
+run_sum sum_item(const run_item& item, std::int64_t n, double width);
 
 // Evaluations a thread should have before another one is woken: about 0.15 ms of work on the
 // development machine, more than a woken thread costs when a processor is free.
@@ -26,7 +26,7 @@ int team_for(std::int64_t weight, int most);
 
 // Fills results[k] with the sum of items[k]; returns the threads that took part (the caller and
 // the helpers that found an item left when they started).
-int sum_run_items(std::span<const run_item> items, std::span<run_segment> results, std::int64_t n,
+int sum_run_items(std::span<const run_item> items, std::span<run_sum> results, std::int64_t n,
                   double width);
 
 }  // namespace pibench

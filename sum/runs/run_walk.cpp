@@ -21,10 +21,10 @@ struct summed_item {
 
 // Every binade's non-empty results in index order (the items of a binade tile its indices).
 std::vector<std::vector<summed_item>> summed_by_binade(std::span<const run_item> items,
-                                                       std::span<const run_segment> results) {
+                                                       std::span<const run_sum> results) {
   std::vector<std::vector<summed_item>> by_binade(64);
   for (std::size_t k = 0; k < items.size(); ++k) {
-    const run_segment& r = results[k];
+    const run_sum& r = results[k];
     if (r.begin < r.end) {
       by_binade[static_cast<std::size_t>(items[k].binade)].push_back({r.begin, r.end, k});
     }
@@ -41,16 +41,16 @@ class walker {
   walker(std::int64_t n, double width) : n_(n), width_(width) {}
 
   // The terms from the walk's index one at a time, while before `stop` and below `top`.
-  void one_by_one(std::int64_t stop, double top) {
+  void add_singly(std::int64_t stop, double top) {
     const std::int64_t from = i_;
     while (i_ < stop && sum_.sum < top) sum_.sum += exact_term(i_++, width_);
-    sum_.one_by_one += i_ - from;
+    sum_.added_singly += i_ - from;
     sum_.evaluated += i_ - from;
   }
 
   // The running sum is in binade e: one step of the walk there.
   void step(int e, const std::vector<summed_item>& summed, std::span<const run_item> items,
-            std::span<const run_segment> results) {
+            std::span<const run_sum> results) {
     const double base = binade_base(e);
     const double spacing = binade_spacing(e);
     const auto units = static_cast<std::int64_t>(sum_.sum / spacing);  // exact, below 2^53
@@ -62,9 +62,9 @@ class walker {
                          [](std::int64_t index, const summed_item& b) { return index < b.end; });
     const bool inside = next != summed.end() && next->begin <= i_;
     if (inside && next->begin == i_) {
-      const run_segment& whole = results[next->item];
+      const run_sum& whole = results[next->item];
       if (whole.ties_kept() && units + whole.units + whole.tie_terms <= limit) {
-        add(add_segment(units, whole), spacing, whole.end);
+        add(add_run_sum(units, whole), spacing, whole.end);
         return;
       }
     }
@@ -74,25 +74,25 @@ class walker {
         inside ? items[next->item].by_runs
                : choose_stretch_way(expected_run_length(spacing, x, width_)) == stretch_way::runs;
     if (!by_runs) {
-      one_by_one(stop, 2.0 * base);
+      add_singly(stop, 2.0 * base);
       return;
     }
     const std::int64_t top = level_of(exact_term(i_, width_), spacing) + 1;
     const std::int64_t bottom = level_of(exact_term(stop - 1, width_), spacing);
     sum_.evaluated += 2;
-    const run_segment here = sum_runs(i_, top, bottom, stop, limit - units, spacing, width_);
+    const run_sum here = sum_runs(i_, top, bottom, stop, limit - units, spacing, width_);
     sum_.evaluated += here.evaluated;
-    add(add_segment(units, here), spacing, here.end);
+    add(add_run_sum(units, here), spacing, here.end);
     // Out of room: the sum is within a few terms of the next binade.
-    if (here.out_of_room != 0) one_by_one(n_, 2.0 * base);
+    if (here.out_of_room != 0) add_singly(n_, 2.0 * base);
   }
 
-  void walk(std::span<const run_item> items, std::span<const run_segment> results) {
+  void walk(std::span<const run_item> items, std::span<const run_sum> results) {
     const auto by_binade = summed_by_binade(items, results);
     const double first_split = binade_base(first_split_binade);
     while (i_ < n_) {
       if (sum_.sum < first_split) {
-        one_by_one(n_, first_split);
+        add_singly(n_, first_split);
         continue;
       }
       const int e = std::ilogb(sum_.sum);
@@ -117,11 +117,11 @@ class walker {
 }  // namespace
 
 ordered_sum walk_runs(std::int64_t n, double width, std::span<const run_item> items,
-                      std::span<const run_segment> results) {
+                      std::span<const run_sum> results) {
   walker w(n, width);
   w.walk(items, results);
   ordered_sum out = w.result();
-  for (const run_segment& r : results) out.evaluated += r.evaluated;
+  for (const run_sum& r : results) out.evaluated += r.evaluated;
   return out;
 }
 

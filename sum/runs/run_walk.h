@@ -18,6 +18,6 @@ namespace pibench {
 
 // results[k] is sum_item(items[k]); their evaluations are counted in the result.
 ordered_sum walk_runs(std::int64_t n, double width, std::span<const run_item> items,
-                      std::span<const run_segment> results);
+                      std::span<const run_sum> results);
 
 }  // namespace pibench

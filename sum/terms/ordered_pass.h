@@ -1,5 +1,5 @@
-// The one sequential step of the ordered sum: the spans of the plan in index order, from the exact
-// running sum. A one-by-one span, a piece holding a tie and a piece that fails its check are added
+// The one sequential step of the ordered sum: the items of the plan in index order, from the exact
+// running sum. A one-by-one item, a piece holding a tie and a piece that fails its check are added
 // term by term; any other piece is added with one exact addition of its rounded sum.
 #pragma once
 
@@ -12,8 +12,8 @@
 
 namespace pibench {
 
-// results[k] is the piece sum of plan[k] (ignored for one-by-one spans).
-ordered_sum ordered_pass(std::span<const plan_span> plan, std::span<const piece_result> results,
+// results[k] is the piece sum of plan[k] (ignored for one-by-one items).
+ordered_sum ordered_pass(std::span<const plan_item> plan, std::span<const piece_result> results,
                          double width);
 
 }  // namespace pibench

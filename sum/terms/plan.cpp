@@ -8,16 +8,16 @@
 namespace pibench {
 namespace {
 
-// Appends [begin, end) to the plan: merged with a one-by-one span before it, cut into pieces of at
+// Appends [begin, end) to the plan: merged with a one-by-one item before it, cut into pieces of at
 // most piece_terms otherwise.
-void append(std::vector<plan_span>& plan, std::int64_t begin, std::int64_t end, int binade,
+void append(std::vector<plan_item>& plan, std::int64_t begin, std::int64_t end, int binade,
             std::int64_t piece_terms) {
   if (begin >= end) return;
-  if (binade == plan_span::one_by_one) {
+  if (binade == plan_item::no_binade) {
     if (!plan.empty() && !plan.back().is_piece()) {
       plan.back().end = end;
     } else {
-      plan.push_back({begin, end, plan_span::one_by_one});
+      plan.push_back({begin, end, plan_item::no_binade});
     }
     return;
   }
@@ -33,11 +33,11 @@ std::int64_t piece_length(std::int64_t n, const plan_shape& shape) {
   return std::max({shape.piece_terms, (n + most - 1) / most, std::int64_t{1}});
 }
 
-std::vector<plan_span> make_plan(std::int64_t n, const std::vector<std::int64_t>& crossings,
+std::vector<plan_item> make_plan(std::int64_t n, const std::vector<std::int64_t>& crossings,
                                  const plan_shape& shape) {
-  const std::int64_t window = std::max<std::int64_t>(shape.window, 0);
+  const std::int64_t margin = std::max<std::int64_t>(shape.margin, 0);
   const std::int64_t piece_terms = piece_length(n, shape);
-  // Keeps every cut inside [cursor, n], so that the spans stay in order whatever the estimate.
+  // Keeps every cut inside [cursor, n], so that the items stay in order whatever the estimate.
   std::int64_t cursor = 0;
   const auto cut = [&](std::int64_t at) { return std::clamp(at, cursor, n); };
   const auto saturating_add = [](std::int64_t a, std::int64_t b) {
@@ -47,17 +47,17 @@ std::vector<plan_span> make_plan(std::int64_t n, const std::vector<std::int64_t>
   // Before crossing k the sum is in the binade below 2^(first_split_binade + k); below the first
   // split binade every term is added one by one.
   const auto binade_before = [](std::size_t k) {
-    return k == 0 ? plan_span::one_by_one : first_split_binade + static_cast<int>(k) - 1;
+    return k == 0 ? plan_item::no_binade : first_split_binade + static_cast<int>(k) - 1;
   };
 
-  std::vector<plan_span> plan;
+  std::vector<plan_item> plan;
   for (std::size_t k = 0; k < crossings.size(); ++k) {
-    const std::int64_t window_begin = cut(crossings[k] < window ? 0 : crossings[k] - window);
-    append(plan, cursor, window_begin, binade_before(k), piece_terms);
-    cursor = window_begin;
-    const std::int64_t window_end = cut(saturating_add(crossings[k], window));
-    append(plan, cursor, window_end, plan_span::one_by_one, piece_terms);
-    cursor = window_end;
+    const std::int64_t near_begin = cut(crossings[k] < margin ? 0 : crossings[k] - margin);
+    append(plan, cursor, near_begin, binade_before(k), piece_terms);
+    cursor = near_begin;
+    const std::int64_t near_end = cut(saturating_add(crossings[k], margin));
+    append(plan, cursor, near_end, plan_item::no_binade, piece_terms);
+    cursor = near_end;
   }
   append(plan, cursor, n, binade_before(crossings.size()), piece_terms);
   return plan;

@@ -1,8 +1,8 @@
-// How the interval range is cut for the ordered sum in pieces: stretches that must be added one
-// term at a time (the first terms, and a window around each place where the running sum passes a
-// power of two), and between them pieces that each lie, by estimate, in one binade of the running
-// sum. The estimate only decides where time is spent: the ordered pass checks every piece before it
-// uses its sum, so a wrong estimate costs speed, never a bit.
+// How the interval range is cut for the ordered sum in pieces: items that must be added one
+// term at a time (the first terms, and those within a margin of each place where the running sum
+// passes a power of two), and between them pieces that each lie, by estimate, in one binade of the
+// running sum. The estimate only decides where time is spent: the ordered pass checks every piece
+// before it uses its sum, so a wrong estimate costs speed, never a bit.
 #pragma once
 
 #include <cstdint>
@@ -12,20 +12,20 @@
 
 namespace pibench {
 
-// A contiguous run of indices [begin, end). A piece names the binade e it is expected to lie in;
-// a stretch to be added one by one has binade one_by_one.
-struct plan_span {
-  static constexpr int one_by_one = -1;
+// One item of the plan, the indices [begin, end): a piece names the binade e it is expected to lie
+// in; an item to be added one by one lies in no binade the plan relies on.
+struct plan_item {
+  static constexpr int no_binade = -1;
   std::int64_t begin;
   std::int64_t end;
   int binade;
 
-  bool is_piece() const { return binade != one_by_one; }
-  friend bool operator==(const plan_span&, const plan_span&) = default;
+  bool is_piece() const { return binade != no_binade; }
+  friend bool operator==(const plan_item&, const plan_item&) = default;
 };
 
 struct plan_shape {
-  std::int64_t window = 4096;         // terms on each side of an estimated crossing, one by one
+  std::int64_t margin = 4096;         // terms on each side of an estimated crossing, one by one
   std::int64_t piece_terms = 16384;   // the longest piece, unless that makes too many
   std::int64_t max_pieces = 1 << 20;  // bounds the plan's memory for the largest interval counts
 };
@@ -36,10 +36,10 @@ std::int64_t piece_length(std::int64_t n, const plan_shape& shape);
 // crossings[k] (sum/base/crossings.h) is the estimated index of the term whose addition brings the
 // running sum to 2^(first_split_binade + k) or above; the list stops at the last power of two the
 // sum reaches. Any values are accepted (out of range, out of order): the plan always covers [0, n)
-// exactly once, in order, with non-empty spans, and only its speed depends on the estimate. A pure
-// function of integers, so that every process of a run that is given the same crossings makes the
+// exactly once, in order, with non-empty items, and only its speed depends on the estimate. A pure
+// function of integers, so that every process of a job that is given the same crossings makes the
 // same plan.
-std::vector<plan_span> make_plan(std::int64_t n, const std::vector<std::int64_t>& crossings,
+std::vector<plan_item> make_plan(std::int64_t n, const std::vector<std::int64_t>& crossings,
                                  const plan_shape& shape = {});
 
 }  // namespace pibench

@@ -10,11 +10,11 @@
 
 namespace pibench {
 
-int sum_pieces(std::span<const plan_span> plan, std::span<piece_result> results, double width,
+int sum_pieces(std::span<const plan_item> plan, std::span<piece_result> results, double width,
                const progress_hook& progress) {
   std::int64_t total = 0;
-  for (const plan_span& stretch : plan) {
-    if (stretch.is_piece()) total += stretch.end - stretch.begin;
+  for (const plan_item& item : plan) {
+    if (item.is_piece()) total += item.end - item.begin;
   }
   const auto count = static_cast<std::ptrdiff_t>(plan.size());
   std::atomic<std::int64_t> done{0};
@@ -24,14 +24,15 @@ int sum_pieces(std::span<const plan_span> plan, std::span<piece_result> results,
 #pragma omp master
     team = omp_get_num_threads();
     // Pieces are of equal length but not of equal cost (some hold divisions that take longer), and
-    // the team may share the machine: small dynamic chunks keep every thread busy to the end.
+    // the team may share the machine: a dynamic schedule of a few pieces at a time keeps every
+    // thread busy to the end.
 #pragma omp for schedule(dynamic, 4)
     for (std::ptrdiff_t k = 0; k < count; ++k) {
-      const plan_span& stretch = plan[static_cast<std::size_t>(k)];
-      if (!stretch.is_piece()) continue;
+      const plan_item& item = plan[static_cast<std::size_t>(k)];
+      if (!item.is_piece()) continue;
       results[static_cast<std::size_t>(k)] =
-          piece_sum(stretch.begin, stretch.end, width, binade_base(stretch.binade));
-      const std::int64_t now = done += stretch.end - stretch.begin;
+          piece_sum(item.begin, item.end, width, binade_base(item.binade));
+      const std::int64_t now = done += item.end - item.begin;
       if (progress && omp_get_thread_num() == 0) progress(now, total);
     }
   }

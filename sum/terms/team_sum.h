@@ -12,9 +12,9 @@
 
 namespace pibench {
 
-// Fills results[k] with the piece sum of plan[k] for every piece (one-by-one spans are left for the
+// Fills results[k] with the piece sum of plan[k] for every piece (one-by-one items are left for the
 // ordered pass) and returns the number of threads that did it.
-int sum_pieces(std::span<const plan_span> plan, std::span<piece_result> results, double width,
+int sum_pieces(std::span<const plan_item> plan, std::span<piece_result> results, double width,
                const progress_hook& progress = {});
 
 }  // namespace pibench

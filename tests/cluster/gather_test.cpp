@@ -46,7 +46,7 @@ TEST_P(GatheredSum, IsTheStrictSumWithOneProcessWork) {
   // tests, and no team changes a piece's bits.
   omp_set_num_threads(2);
   const double width = interval_width(n);
-  const std::vector<plan_span> plan = make_plan(n, estimate_crossings(n, width));
+  const std::vector<plan_item> plan = make_plan(n, estimate_crossings(n, width));
   const std::vector<std::size_t> bounds = share_bounds(plan, ranks);
   const gather_layout layout = layout_of(bounds);
   ASSERT_EQ(layout.counts.size(), static_cast<std::size_t>(ranks));
@@ -56,7 +56,7 @@ TEST_P(GatheredSum, IsTheStrictSumWithOneProcessWork) {
   for (int r = 0; r < ranks; ++r) {
     const auto first = bounds[static_cast<std::size_t>(r)];
     const auto last = bounds[static_cast<std::size_t>(r) + 1];
-    const std::span<const plan_span> share = std::span(plan).subspan(first, last - first);
+    const std::span<const plan_item> share = std::span(plan).subspan(first, last - first);
     std::vector<piece_result> results(share.size());
     sum_pieces(share, results, width);
     ASSERT_EQ(static_cast<int>(results.size()), layout.counts[static_cast<std::size_t>(r)]);
@@ -72,7 +72,7 @@ TEST_P(GatheredSum, IsTheStrictSumWithOneProcessWork) {
 
   const ordered_sum sum = ordered_pass(plan, gathered, width);
   EXPECT_EQ(hex_bits(sum.sum), hex_bits(strict_sum(0.0, 0, n, width)));
-  EXPECT_EQ(sum.one_by_one, exact_sum(sum_method::terms, n, width).result.one_by_one);
+  EXPECT_EQ(sum.added_singly, exact_sum(sum_method::terms, n, width).result.added_singly);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, GatheredSum,
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, GatheredSum,
                                   std::to_string(c.param.ranks) + "_ranks";
                          });
 
-TEST(GatherLayout, RefusesMoreSpansThanIntCountsAddress) {
+TEST(GatherLayout, RefusesMoreItemsThanIntCountsAddress) {
   const std::size_t most = INT_MAX;
   const std::vector<std::size_t> fits = {0, most / 2, most};
   const gather_layout layout = layout_of(fits);

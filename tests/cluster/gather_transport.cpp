@@ -11,7 +11,7 @@
 
 namespace {
 
-// What rank r sends for span k: a sum no other slot has, and ties in a pattern that differs from
+// What rank r sends for item k: a sum no other slot has, and ties in a pattern that differs from
 // slot to slot in both directions.
 pibench::piece_result sent(std::size_t k) {
   return {8.0 + 0.25 * static_cast<double>(k), k % 3 == 1};

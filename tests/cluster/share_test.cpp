@@ -18,7 +18,7 @@
 namespace pibench {
 namespace {
 
-std::int64_t piece_terms(const std::vector<plan_span>& plan, std::size_t first, std::size_t last) {
+std::int64_t piece_terms(const std::vector<plan_item>& plan, std::size_t first, std::size_t last) {
   std::int64_t terms = 0;
   for (std::size_t k = first; k < last; ++k) {
     if (plan[k].is_piece()) terms += plan[k].end - plan[k].begin;
@@ -28,7 +28,7 @@ std::int64_t piece_terms(const std::vector<plan_span>& plan, std::size_t first, 
 
 // The properties every rank relies on, for any plan: its bounds, the balance of the pieces and the
 // term ranges the details print.
-void expect_fair_shares(const std::vector<plan_span>& plan, int ranks) {
+void expect_fair_shares(const std::vector<plan_item>& plan, int ranks) {
   const std::vector<std::size_t> bounds = share_bounds(plan, ranks);
   ASSERT_EQ(bounds.size(), static_cast<std::size_t>(ranks) + 1);
   EXPECT_EQ(bounds.front(), 0u);
@@ -36,8 +36,8 @@ void expect_fair_shares(const std::vector<plan_span>& plan, int ranks) {
   ASSERT_TRUE(std::is_sorted(bounds.begin(), bounds.end()));
 
   std::int64_t longest = 0;
-  for (const plan_span& stretch : plan) {
-    if (stretch.is_piece()) longest = std::max(longest, stretch.end - stretch.begin);
+  for (const plan_item& item : plan) {
+    if (item.is_piece()) longest = std::max(longest, item.end - item.begin);
   }
   // Doubles hold these sums exactly enough: the bound has a whole piece to spare.
   const double fair = static_cast<double>(piece_terms(plan, 0, plan.size())) / ranks;
@@ -87,15 +87,15 @@ INSTANTIATE_TEST_SUITE_P(Plans, ShareBounds,
                          });
 
 TEST(ShareBounds, APlanWithoutPiecesStaysOnRankZero) {
-  const std::vector<plan_span> plan = make_plan(1, estimate_crossings(1, interval_width(1)));
+  const std::vector<plan_item> plan = make_plan(1, estimate_crossings(1, interval_width(1)));
   ASSERT_EQ(plan.size(), 1u);
   EXPECT_EQ(share_bounds(plan, 4), (std::vector<std::size_t>{0, 1, 1, 1, 1}));
 }
 
 TEST(ShareBounds, FewerPiecesThanRanksLeaveTheRestEmpty) {
-  const std::vector<plan_span> plan = {
-      {0, 10, plan_span::one_by_one}, {10, 20, 3}, {20, 30, plan_span::one_by_one}, {30, 40, 4}};
-  // Rank 0 keeps the first piece and the one-by-one spans up to the second, which goes to the
+  const std::vector<plan_item> plan = {
+      {0, 10, plan_item::no_binade}, {10, 20, 3}, {20, 30, plan_item::no_binade}, {30, 40, 4}};
+  // Rank 0 keeps the first piece and the one-by-one items up to the second, which goes to the
   // last rank whose fair start it has reached; ranks 1 and 3 have nothing.
   EXPECT_EQ(share_bounds(plan, 4), (std::vector<std::size_t>{0, 3, 3, 4, 4}));
   expect_fair_shares(plan, 4);
@@ -104,7 +104,7 @@ TEST(ShareBounds, FewerPiecesThanRanksLeaveTheRestEmpty) {
 TEST(ShareBounds, HugeCountsOnManyRanksDoNotOverflow) {
   // 2^52 terms in 4096 pieces: the fair starts, terms times rank over ranks, need more than 64
   // bits if computed plainly.
-  std::vector<plan_span> plan;
+  std::vector<plan_item> plan;
   const std::int64_t length = std::int64_t{1} << 40;
   for (std::int64_t k = 0; k < 4096; ++k) plan.push_back({k * length, (k + 1) * length, 50});
   expect_fair_shares(plan, 3000);
@@ -150,19 +150,19 @@ struct indices_case {
   std::int64_t from, to;  // to < from: no indices
 };
 
-// A rank's indices from its items' segments: the first start to the last end, whatever their
-// order (the items of neighbouring binades overlap), empty segments left out.
-TEST(SegmentTerms, SpanTheRanksSegments) {
-  const auto segment = [](std::int64_t begin, std::int64_t end) {
-    run_segment s;
+// A rank's indices from its items' run sums: the first start to the last end, whatever their
+// order (the items of neighbouring binades overlap), empty sums left out.
+TEST(RunSumTerms, ReachFromTheFirstStartToTheLastEnd) {
+  const auto summed = [](std::int64_t begin, std::int64_t end) {
+    run_sum s;
     s.begin = begin;
     s.end = end;
     return s;
   };
-  const std::vector<run_segment> segments = {segment(0, 10),  segment(10, 10), segment(30, 40),
-                                             segment(25, 32), segment(50, 50), segment(7, 3)};
+  const std::vector<run_sum> sums = {summed(0, 10),  summed(10, 10), summed(30, 40),
+                                     summed(25, 32), summed(50, 50), summed(7, 3)};
   const indices_case cases[] = {
-      {0, 1, 0, 9},    // one segment
+      {0, 1, 0, 9},    // one run sum
       {0, 3, 0, 39},   // an empty one between
       {2, 4, 25, 39},  // the later item starts first
       {1, 2, 0, -1},   // only an empty one
@@ -170,7 +170,7 @@ TEST(SegmentTerms, SpanTheRanksSegments) {
       {3, 3, 0, -1},   // no items at all
   };
   for (const indices_case& c : cases) {
-    const term_range range = terms_of(std::span<const run_segment>(segments), c.first, c.last);
+    const term_range range = terms_of(std::span<const run_sum>(sums), c.first, c.last);
     if (c.to < c.from) {
       EXPECT_TRUE(range.empty()) << c.first << " to " << c.last;
     } else {

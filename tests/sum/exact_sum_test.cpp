@@ -25,21 +25,21 @@ using testing::hex_bits;
 using testing::plain_strict_loop;
 
 // The team's piece sums of a plan of the test's choosing.
-std::vector<piece_result> pieces_of(const std::vector<plan_span>& plan, double width) {
+std::vector<piece_result> pieces_of(const std::vector<plan_item>& plan, double width) {
   std::vector<piece_result> results(plan.size());
   sum_pieces(plan, results, width);
   return results;
 }
 
 // The library's steps with a plan of the test's choosing.
-ordered_sum sum_with_plan(std::int64_t n, const std::vector<plan_span>& plan) {
+ordered_sum sum_with_plan(std::int64_t n, const std::vector<plan_item>& plan) {
   const double width = interval_width(n);
   return ordered_pass(plan, pieces_of(plan, width), width);
 }
 
-std::int64_t one_by_one_spans(const std::vector<plan_span>& plan) {
+std::int64_t one_by_one_items(const std::vector<plan_item>& plan) {
   std::int64_t terms = 0;
-  for (const plan_span& s : plan) terms += s.is_piece() ? 0 : s.end - s.begin;
+  for (const plan_item& s : plan) terms += s.is_piece() ? 0 : s.end - s.begin;
   return terms;
 }
 
@@ -85,7 +85,7 @@ TEST(ExactSum, WithTheEstimateOnlyPiecesHoldingATieAreAddedOneByOne) {
   }
   EXPECT_GT(tie_terms, 0) << "this run holds ties";
   const ordered_sum sum = ordered_pass(plan, results, width);
-  EXPECT_EQ(sum.one_by_one, one_by_one_spans(plan) + tie_terms);
+  EXPECT_EQ(sum.added_singly, one_by_one_items(plan) + tie_terms);
   EXPECT_EQ(hex_bits(sum.sum), hex_bits(plain_strict_loop(n)));
 }
 
@@ -106,7 +106,7 @@ TEST_P(WrongEstimate, CostsTimeNeverABit) {
   const ordered_sum sum = sum_with_plan(n, plan);
   EXPECT_EQ(hex_bits(sum.sum), hex_bits(plain_strict_loop(n)));
   // Pieces failed their check and were added one by one instead.
-  EXPECT_GT(sum.one_by_one - one_by_one_spans(plan), right.one_by_one - one_by_one_spans(plan));
+  EXPECT_GT(sum.added_singly - one_by_one_items(plan), right.added_singly - one_by_one_items(plan));
 }
 
 INSTANTIATE_TEST_SUITE_P(Estimates, WrongEstimate,
@@ -143,7 +143,7 @@ TEST(OrderedPass, PiecesWithoutWindowsFailTheirCheckAtEachCrossing) {
   const auto plan = make_plan(n, estimate_crossings(n, interval_width(n)), {0, 1000});
   const ordered_sum sum = sum_with_plan(n, plan);
   EXPECT_EQ(hex_bits(sum.sum), hex_bits(plain_strict_loop(n)));
-  EXPECT_GE(sum.one_by_one, 1000) << "a piece holding a crossing was added whole";
+  EXPECT_GE(sum.added_singly, 1000) << "a piece holding a crossing was added whole";
 }
 
 TEST(OrderedPass, APieceFlaggedAsHoldingATieIsAddedOneByOne) {
@@ -164,7 +164,7 @@ TEST(OrderedPass, APieceFlaggedAsHoldingATieIsAddedOneByOne) {
   ASSERT_GT(flagged, 0);
   const ordered_sum after = ordered_pass(plan, results, width);
   EXPECT_EQ(hex_bits(after.sum), hex_bits(before.sum));
-  EXPECT_EQ(after.one_by_one, before.one_by_one + flagged);
+  EXPECT_EQ(after.added_singly, before.added_singly + flagged);
 }
 
 }  // namespace

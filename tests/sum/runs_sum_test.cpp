@@ -1,5 +1,5 @@
 // The runs method against the terms method, bit for bit: a table of interval counts, counts whose
-// ties fall where pieces of terms meet chunks of levels (against a plain strict loop too), seeded
+// ties fall where pieces of terms meet items of levels (against a plain strict loop too), seeded
 // random ones (the seed and the counts are printed), on teams of 1, 2 and the processor count, and
 // 10^10 once; and how little it evaluates. The terms method is itself checked against a plain
 // strict loop (exact_sum_test.cpp). One process: the longest cases take seconds.
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RunsEqualTerms,
                          [](const auto& n) { return std::to_string(n.param); });
 
 // Counts whose ties the ordered walk must round where pieces of terms sum the stretch next to
-// chunks of levels: a piece holding a tie, added whole, changes the bits of 146535350 (...1AA4 to
+// items of levels: a piece holding a tie, added whole, changes the bits of 146535350 (...1AA4 to
 // ...1AA3), 149157983 and 170573243, which random counts find only now and then; 234881024 = 7 2^25
 // has four ties in a row, 251658240 = 15 2^24 has 46. Against the plain loop, on every team.
 class MixedRangeTies : public ::testing::TestWithParam<std::int64_t> {};

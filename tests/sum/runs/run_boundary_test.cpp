@@ -259,11 +259,11 @@ void expect_strict(std::int64_t a, std::int64_t b, int e, std::int64_t units, do
   const double spacing = binade_spacing(e);
   const std::int64_t top = level_of(exact_term(a, width), spacing) + 1;
   const std::int64_t bottom = level_of(exact_term(b - 1, width), spacing);
-  const run_segment segment = sum_runs(a, top, bottom, b, std::int64_t{1} << 62, spacing, width);
-  ASSERT_EQ(segment.end, b);
-  ASSERT_TRUE(segment.ties_kept());
+  const run_sum summed = sum_runs(a, top, bottom, b, std::int64_t{1} << 62, spacing, width);
+  ASSERT_EQ(summed.end, b);
+  ASSERT_TRUE(summed.ties_kept());
   const double from = static_cast<double>(units) * spacing;
-  EXPECT_EQ(hex_bits(static_cast<double>(add_segment(units, segment)) * spacing),
+  EXPECT_EQ(hex_bits(static_cast<double>(add_run_sum(units, summed)) * spacing),
             hex_bits(strict_sum(from, a, b, width)))
       << "[" << a << ", " << b << ") in binade " << e << " from " << units << " units";
 }
@@ -281,9 +281,9 @@ TEST(RunSum, TiesRoundToEvenAgainstTheExactSum) {
     const double spacing = binade_spacing(tie.binade);
     const std::int64_t top = level_of(exact_term(tie.index - 3, width), spacing) + 1;
     const std::int64_t bottom = level_of(exact_term(tie.index + 2, width), spacing);
-    const run_segment segment =
+    const run_sum summed =
         sum_runs(tie.index - 3, top, bottom, tie.index + 3, std::int64_t{1} << 62, spacing, width);
-    with_ties += segment.tie_terms > 0 ? 1 : 0;
+    with_ties += summed.tie_terms > 0 ? 1 : 0;
   }
   EXPECT_EQ(with_ties, 12) << "every stretch records its tie";
 }
@@ -316,15 +316,15 @@ TEST(RunSum, StopsAtTheLastWholeTermThatFits) {
   const std::int64_t a = 600'000'000;
   const std::int64_t top = level_of(exact_term(a, width), spacing) + 1;
   const std::int64_t room = 12345 * (top - 1) + 77;
-  const run_segment segment = sum_runs(a, top, 0, a + 1'000'000, room, spacing, width);
-  EXPECT_EQ(segment.out_of_room, 1);
-  EXPECT_LE(segment.units + segment.tie_terms, room);
+  const run_sum summed = sum_runs(a, top, 0, a + 1'000'000, room, spacing, width);
+  EXPECT_EQ(summed.out_of_room, 1);
+  EXPECT_LE(summed.units + summed.tie_terms, room);
   const std::int64_t units = std::int64_t{1} << 52;
-  EXPECT_EQ(hex_bits(static_cast<double>(add_segment(units, segment)) * spacing),
-            hex_bits(strict_sum(static_cast<double>(units) * spacing, a, segment.end, width)));
+  EXPECT_EQ(hex_bits(static_cast<double>(add_run_sum(units, summed)) * spacing),
+            hex_bits(strict_sum(static_cast<double>(units) * spacing, a, summed.end, width)));
   // One more term would not have fitted.
-  const double next = exact_term(segment.end, width);
-  EXPECT_GT(segment.units + segment.tie_terms + level_of(next, spacing) + 1, room);
+  const double next = exact_term(summed.end, width);
+  EXPECT_GT(summed.units + summed.tie_terms + level_of(next, spacing) + 1, room);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ struct plan_case {
 
 class RunPlan : public ::testing::TestWithParam<plan_case> {};
 
-TEST_P(RunPlan, ChunksEachBinadesLevelsOnceInOrder) {
+TEST_P(RunPlan, CutsEachBinadesLevelsOnceInOrder) {
   const std::int64_t n = GetParam().n;
   const double width = 1.0 / static_cast<double>(n);
   const std::vector<run_item> items = make_run_plan(n, width, estimate_crossings(n, width));
@@ -74,7 +74,7 @@ TEST_P(RunPlan, ChunksEachBinadesLevelsOnceInOrder) {
     }
     if (item.by_runs) {
       EXPECT_GT(item.top, item.bottom) << "item " << k;
-      EXPECT_LE(item.top - item.bottom, run_plan_shape{}.chunk_levels);
+      EXPECT_LE(item.top - item.bottom, run_plan_shape{}.item_levels);
       // Levels of terms in (2, 4] only.
       const double spacing = binade_spacing(item.binade);
       EXPECT_LE(item.top, level_of(4.0, spacing) + 1);
@@ -110,7 +110,7 @@ TEST(RunPlan, ShortRunsAreSummedTermByTerm) {
   }
 }
 
-TEST(RunTeam, WakesOneThreadPerShareOfWork) {
+TEST(RunTeam, WakesOneThreadPerMeasureOfWork) {
   EXPECT_EQ(team_for(0, 15), 1);
   EXPECT_EQ(team_for(evaluations_per_thread - 1, 15), 1);
   EXPECT_EQ(team_for(evaluations_per_thread, 15), 2);

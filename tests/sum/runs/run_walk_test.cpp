@@ -34,7 +34,7 @@ bool holds_a_tie(std::int64_t begin, std::int64_t end, int e, double width) {
   return false;
 }
 
-run_item plan_span(int e, std::int64_t begin, std::int64_t end) {
+run_item piece_item(int e, std::int64_t begin, std::int64_t end) {
   run_item item;
   item.binade = e;
   item.begin = begin;
@@ -62,7 +62,7 @@ TEST_P(TermsItemHoldingATie, IsNotToBeAddedWhole) {
   ASSERT_TRUE(holds_a_tie(tie.index, tie.index + 1, tie.binade, million_width));
   ASSERT_FALSE(holds_a_tie(begin, tie.index, tie.binade, million_width));
   ASSERT_FALSE(holds_a_tie(tie.index + 1, end, tie.binade, million_width));
-  const run_segment sum = sum_item(plan_span(tie.binade, begin, end), million, million_width);
+  const run_sum sum = sum_item(piece_item(tie.binade, begin, end), million, million_width);
   EXPECT_FALSE(sum.ties_kept()) << "the tie at " << tie.index << " in binade " << tie.binade
                                 << " would be added as the piece rounded it";
   EXPECT_EQ(sum.begin, begin);
@@ -85,7 +85,7 @@ TEST(TermsItem, WithoutATieIsItsRoundedTermsInUnits) {
   for (std::int64_t j = begin; j < end; ++j) {
     rounded += round_to_binade(exact_term(j, million_width), base).value;
   }
-  const run_segment sum = sum_item(plan_span(tie.binade, begin, end), million, million_width);
+  const run_sum sum = sum_item(piece_item(tie.binade, begin, end), million, million_width);
   EXPECT_TRUE(sum.ties_kept());
   EXPECT_EQ(sum.tie_terms, 0);
   EXPECT_EQ(sum.units, static_cast<std::int64_t>(rounded / binade_spacing(tie.binade)));
@@ -129,7 +129,7 @@ TEST_P(WalkRoom, AnItemThatWouldOverflowTheBinadeIsNotAddedWhole) {
   const std::int64_t out = crossing_out_of(c.binade, c.n, width);
   ASSERT_GT(out, 100);
   const std::int64_t start = out - 100;
-  run_item item = plan_span(c.binade, start, start + 16384);
+  run_item item = piece_item(c.binade, start, start + 16384);
   if (c.by_runs) {
     item = run_item{};
     item.binade = c.binade;
@@ -139,9 +139,9 @@ TEST_P(WalkRoom, AnItemThatWouldOverflowTheBinadeIsNotAddedWhole) {
     item.weight = 2 * (item.top - item.bottom) + 4;
   }
   const std::vector<run_item> items = {item};
-  std::vector<run_segment> results(1);
+  std::vector<run_sum> results(1);
   sum_run_items(items, results, c.n, width);
-  const run_segment& whole = results[0];
+  const run_sum& whole = results[0];
   // What makes the case: the item begins in the binade, could be added whole but for the room,
   // and would take the sum past the binade's top.
   ASSERT_LE(whole.begin, start);
@@ -161,7 +161,7 @@ TEST_P(WalkRoom, AnItemThatWouldOverflowTheBinadeIsNotAddedWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Table, WalkRoom,
                          ::testing::Values(room_case{"piece_of_terms", million, 20, false},
-                                           room_case{"chunk_of_levels", 400'000'009, 26, true}),
+                                           room_case{"item_of_levels", 400'000'009, 26, true}),
                          [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
