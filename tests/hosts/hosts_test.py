@@ -363,6 +363,44 @@ class Fixture(unittest.TestCase):
         left = subprocess.run(["pgrep", "-xf", self.SLEEP], stdout=subprocess.PIPE)
         self.assertEqual(left.stdout, b"", "a process of the killed run left running")
 
+    def test_sixty_four_hosts_know_and_reach_one_another(self):
+        # Each host asks every other for a closed port: a refusal is an answer from that host, so
+        # the address, the bridge and the static ARP entry all worked. Hardware addresses that
+        # were not the entries' own would be dropped by the hosts' links, and the connections would
+        # time out instead.
+        probe = ("import select, socket, subprocess, sys\n"
+                 "me, count = int(sys.argv[1]), int(sys.argv[2])\n"
+                 "table = subprocess.run(['ip', 'neigh', 'show', 'dev', 'eth0', 'nud', 'permanent'],\n"
+                 "                       stdout=subprocess.PIPE, check=True).stdout.decode()\n"
+                 "known = sorted(int(line.split()[0].split('.')[3]) for line in table.splitlines())\n"
+                 "tries = {}\n"
+                 "for k in range(1, count + 1):\n"
+                 "    if k != me:\n"
+                 "        tries[k] = socket.socket()\n"
+                 "        tries[k].setblocking(False)\n"
+                 "        tries[k].connect_ex((f'node{k}', 9))\n"
+                 "_, answered, _ = select.select([], list(tries.values()), [], 20)\n"
+                 "for k, s in tries.items():\n"
+                 "    refused = s in answered and s.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR) == 111\n"
+                 "    print(k, refused)\n"
+                 "print('known', *known)\n")
+        count = 64
+        script = ('for k in $(seq %d); do "$PIBENCH_HOSTS/run" node$k %s -c "$0" $k %d >"$PIBENCH_HOSTS/said-$k" & '
+                  'done; wait; for k in $(seq %d); do echo "host $k"; cat "$PIBENCH_HOSTS/said-$k"; done'
+                  % (count, sys.executable, count, count))
+        run = subprocess.run(["bash", self.tool, "--count", str(count), "--timeout", "120", "--",
+                              "sh", "-c", script, probe],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=150)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        said = run.stdout.decode().split("host ")[1:]
+        self.assertEqual(len(said), count, run.stdout)
+        for me, text in enumerate(said, 1):
+            others = [k for k in range(1, count + 1) if k != me]
+            lines = text.splitlines()
+            self.assertEqual(lines[0], str(me))
+            self.assertEqual(lines[1:-1], [f"{k} True" for k in others], f"host {me}")
+            self.assertEqual(lines[-1], "known " + " ".join(map(str, others)), f"host {me}")
+
     def test_a_wrong_host_name_is_refused(self):
         run = subprocess.run(["bash", self.tool, "--count", "2", "--", "sh", "-c",
                               '"$PIBENCH_HOSTS/run" node3 true; echo $?; '
