@@ -228,6 +228,86 @@ class SlowLink(HostsCase):
         self.check_ranks_on_hosts(fields, ranks, host_slots, 2, 1_000_000_000)
 
 
+def exact_sum_bits(program, intervals, method):
+    """pi_exact's sum on this machine, on every processor: the strict loop's bits, which its own tests
+    hold it to, for counts too large for a loop in Python."""
+    run = subprocess.run([program, "--intervals", str(intervals), "--method", method, "--details"],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True,
+                         env=dict(os.environ, OMP_NUM_THREADS=str(len(os.sched_getaffinity(0)))),
+                         timeout=RUN_LIMIT_S)
+    return re.search(r"^sum: (0x[0-9A-F]{16})$", run.stdout.decode(), re.MULTILINE).group(1)
+
+
+class SixteenHosts(HostsCase):
+    """Inside a fixture of 16 hosts, one rank on each: the counts where the gather is large (by
+    terms) and where a run is all launch and ending (by runs, whose walk evaluates few terms)."""
+    RUNS = [  # method, intervals, threads per rank
+        ("terms", 10_000_000_000, 1),
+        ("runs", 100_000_000_000, 2),
+        ("runs", 1_000_000_000_000, 1),
+    ]
+
+    def test_every_count_prints_pi_exacts_bits_with_a_rank_on_each_host(self):
+        host_slots = {host: 1 for host in hosts()}
+        self.assertEqual(len(host_slots), 16)
+        for method, intervals, threads in self.RUNS:
+            with self.subTest(method=method, intervals=intervals, threads=threads):
+                expected = exact_sum_bits(self.args.exact, intervals, method)
+                print(f"{intervals} intervals by {method}: pi_exact's sum {expected}",
+                      file=sys.stderr)
+                fields, ranks = self.details(self.launch(host_slots, threads, "--method", method,
+                                                         "--intervals", str(intervals), "--details"))
+                self.assertEqual(fields["sum"], expected)
+                self.assertEqual(fields["method"], method)
+                self.assertEqual(fields["ranks"], "16")
+                self.assertEqual([line.group(2) for line in ranks], list(host_slots))
+                if method == "terms":
+                    self.check_ranks_on_hosts(fields, ranks, host_slots, threads, intervals)
+                else:  # a share of few items wakes fewer threads, and may reach past its neighbour's
+                    self.assertLessEqual({int(line.group(3)) for line in ranks},
+                                         set(range(1, threads + 1)))
+
+    def test_a_host_killed_whole_ends_the_job(self):
+        # Every process of node5 (its daemon and its rank) killed at once, as when a machine dies:
+        # the daemon's connection to mpirun closes, and mpirun ends the job.
+        host_slots = {host: 1 for host in hosts()}
+        job = subprocess.Popen(self.mpirun(host_slots, "--intervals", str(10 * LONG_RUN), quiet=False),
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               env=self.environment(1))
+        try:
+            deadline = time.monotonic() + Faults.START_LIMIT_S
+            while job.poll() is None and time.monotonic() < deadline:
+                summing = [host for host in host_slots
+                           if any(command_of(pid) == "pi_cluster" and summing_seconds(pid) >= 0.5
+                                  for pid in pids_in(host))]
+                if len(summing) == len(host_slots):
+                    break
+                time.sleep(0.2)
+            self.assertIsNone(job.poll(), job.stderr.read() if job.poll() is not None else "")
+            self.assertEqual(len(summing), len(host_slots), "the ranks did not start")
+            killed = pids_in("node5")
+            self.assertLessEqual({"orted", "pi_cluster"}, set(map(command_of, killed)))
+            for pid in killed:
+                os.kill(pid, signal.SIGKILL)
+            killed_at = time.monotonic()
+            try:
+                out, err = job.communicate(timeout=Faults.END_LIMIT_S)
+            except subprocess.TimeoutExpired:
+                self.fail(f"the job still ran {Faults.END_LIMIT_S} s after node5's processes were killed")
+            print(f"the job ended {time.monotonic() - killed_at:.1f} s after the kill", file=sys.stderr)
+        finally:
+            if job.poll() is None:
+                job.kill()  # the fixture ends what the launcher left behind
+                job.wait()
+        self.assertNotEqual(job.returncode, 0, err.decode())
+        self.assertNotRegex(out.decode(), REPORT)
+        # mpirun's word on a daemon lost: the daemon's own connection, or the launch agent that
+        # carried it (here a shell in the host, with ssh the client, which ends with the session).
+        self.assertRegex(err.decode(), "lost communication with a remote daemon|"
+                                       "unable to reliably start one or more daemons")
+        self.assert_hosts_empty(Faults.END_LIMIT_S)
+
+
 def namespaces_of(pid):
     run = subprocess.run(["ip", "netns", "list"], stdout=subprocess.PIPE, check=True)
     return [line.split()[0] for line in run.stdout.decode().splitlines()
@@ -363,6 +443,44 @@ class Fixture(unittest.TestCase):
         left = subprocess.run(["pgrep", "-xf", self.SLEEP], stdout=subprocess.PIPE)
         self.assertEqual(left.stdout, b"", "a process of the killed run left running")
 
+    def test_sixty_four_hosts_know_and_reach_one_another(self):
+        # Each host asks every other for a closed port: a refusal is an answer from that host, so
+        # the address, the bridge and the static ARP entry all worked. Hardware addresses that
+        # were not the entries' own would be dropped by the hosts' links, and the connections would
+        # time out instead.
+        probe = ("import select, socket, subprocess, sys\n"
+                 "me, count = int(sys.argv[1]), int(sys.argv[2])\n"
+                 "table = subprocess.run(['ip', 'neigh', 'show', 'dev', 'eth0', 'nud', 'permanent'],\n"
+                 "                       stdout=subprocess.PIPE, check=True).stdout.decode()\n"
+                 "known = sorted(int(line.split()[0].split('.')[3]) for line in table.splitlines())\n"
+                 "tries = {}\n"
+                 "for k in range(1, count + 1):\n"
+                 "    if k != me:\n"
+                 "        tries[k] = socket.socket()\n"
+                 "        tries[k].setblocking(False)\n"
+                 "        tries[k].connect_ex((f'node{k}', 9))\n"
+                 "_, answered, _ = select.select([], list(tries.values()), [], 20)\n"
+                 "for k, s in tries.items():\n"
+                 "    refused = s in answered and s.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR) == 111\n"
+                 "    print(k, refused)\n"
+                 "print('known', *known)\n")
+        count = 64
+        script = ('for k in $(seq %d); do "$PIBENCH_HOSTS/run" node$k %s -c "$0" $k %d >"$PIBENCH_HOSTS/said-$k" & '
+                  'done; wait; for k in $(seq %d); do echo "host $k"; cat "$PIBENCH_HOSTS/said-$k"; done'
+                  % (count, sys.executable, count, count))
+        run = subprocess.run(["bash", self.tool, "--count", str(count), "--timeout", "120", "--",
+                              "sh", "-c", script, probe],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=150)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        said = run.stdout.decode().split("host ")[1:]
+        self.assertEqual(len(said), count, run.stdout)
+        for me, text in enumerate(said, 1):
+            others = [k for k in range(1, count + 1) if k != me]
+            lines = text.splitlines()
+            self.assertEqual(lines[0], str(me))
+            self.assertEqual(lines[1:-1], [f"{k} True" for k in others], f"host {me}")
+            self.assertEqual(lines[-1], "known " + " ".join(map(str, others)), f"host {me}")
+
     def test_a_wrong_host_name_is_refused(self):
         run = subprocess.run(["bash", self.tool, "--count", "2", "--", "sh", "-c",
                               '"$PIBENCH_HOSTS/run" node3 true; echo $?; '
@@ -378,6 +496,7 @@ def main():
     parser.add_argument("--mpirun", default="mpirun", help="the MPI launcher (mpirun)")
     parser.add_argument("--launch-configuration", help="Open MPI's parameter file of pi_cluster")
     parser.add_argument("--hosts-tool", help="tools/hosts, for the Fixture group")
+    parser.add_argument("--exact", help="pi_exact, whose sums the SixteenHosts group expects")
     HostsCase.args, rest = parser.parse_known_args()
     Fixture.tool = HostsCase.args.hosts_tool
     if os.geteuid() != 0:  # the status CTest takes for a skip, as the fixture's own refusal

@@ -15,7 +15,8 @@ The ranks run unbound (--bind-to none), as pi_exact's team does, with all MPI tr
 machine.
 
 With --hosts, the same across the test hosts of tools/hosts: see
-tools/pibench/bench/cluster_hosts.py.
+tools/pibench/bench/cluster_hosts.py. With --hosts --sweep, pi_cluster on 1 to 64 test hosts, one
+rank each, the launch, gather and total against hosts: see tools/pibench/bench/hosts_sweep.py.
 
 With --json FILE every median, quartile, cv, ratio and verdict goes to FILE as JSON too, with the
 machine and the build.
@@ -29,8 +30,8 @@ import re
 import subprocess
 import sys
 
-from .. import noise, results
-from . import cluster_hosts
+from .. import ROOT, noise, results
+from . import cluster_hosts, hosts_sweep
 from .command_line import Parser, json_file, whole_number
 
 GOAL = 1.15  # pi_cluster's time over pi_exact's, at equal threads
@@ -99,10 +100,24 @@ def main(argv):
     parser.add_argument("--hosts", action="store_true",
                         help="across the test hosts of tools/hosts instead (root): 1, 2 and 4 "
                              "hosts, and 4 with a slow one, goal below 1.10 at 4 hosts")
+    parser.add_argument("--sweep", action="store_true",
+                        help="with --hosts: the sweep over 1 to 64 hosts instead, one rank each, at "
+                             "10^10 by terms and 10^11 and 10^12 by runs (launch, gather and total "
+                             "against hosts; tools/pibench/bench/hosts_sweep.py)")
+    parser.add_argument("--threads", type=whole_number(1, 2, "2"), default=1,
+                        help="with --sweep: threads per rank, 1 or 2 (1)")
+    parser.add_argument("--csv", metavar="FILE", default=os.path.join(ROOT, "docs", "cluster-hosts.csv"),
+                        help="with --sweep: every run's measures (docs/cluster-hosts.csv)")
+    parser.add_argument("--plot", metavar="FILE", default=os.path.join(ROOT, "docs", "cluster-hosts.png"),
+                        help="with --sweep: the plot (docs/cluster-hosts.png)")
     parser.add_argument("--json", metavar="FILE", type=json_file,
                         help="also write every median, quartile, cv, ratio and verdict to FILE as JSON "
                              "(a regular file, or a link to one; the folder must exist)")
     args = parser.parse_args(argv)
+    if args.sweep and not args.hosts:
+        parser.error("--sweep is a sweep over test hosts: it needs --hosts")
+    if args.sweep:
+        return hosts_sweep.run(argv, args)
     if args.hosts:
         return cluster_hosts.run(argv, args)
 
