@@ -310,7 +310,8 @@ class Packages(ProgramCase):
                     self.assertRegex(text, rf"NAME\s+{program} - ")
                     self.assertIn(f"pibench {self.args.version}", text)
                     helped = subprocess.run(
-                        [os.path.join(root, self.program_path(program)), "--help"],
+                        self.args.emulator + [os.path.join(root, self.program_path(program)),
+                                              "--help"],
                         capture_output=True, timeout=120,
                         env=dict(env, **(MPI_ENVIRONMENT if program == CLUSTER else {})))
                     self.assertEqual(helped.returncode, 0, helped.stderr)
