@@ -32,8 +32,8 @@ struct CpuinfoCase {
 // Trimmed /proc/cpuinfo texts of 64-bit ARM machines, and an x86 one, which has no Features line.
 TEST(IsaFromCpuinfo, ReadsFpAndAsimdAsWholeWordsOfTheFirstFeaturesLine) {
   const CpuinfoCase cases[] = {
-      {"a Cortex-A72", "processor\t: 0\nBogoMIPS\t: 108.00\nFeatures\t: fp asimd evtstrm crc32 cpuid\n",
-       isa_asimd},
+      {"a Cortex-A72",
+       "processor\t: 0\nBogoMIPS\t: 108.00\nFeatures\t: fp asimd evtstrm crc32 cpuid\n", isa_asimd},
       {"asimd last on the line", "Features\t: fp evtstrm asimd", isa_asimd},
       {"fp alone", "Features\t: fp evtstrm crc32\n", isa_set{0}},
       {"asimd without fp", "Features\t: asimd evtstrm\n", isa_set{0}},
