@@ -43,6 +43,16 @@ endif()
 # MPI's library for pi_cluster alone, so that the main package does not pull in Open MPI.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A cross build's .deb is for the target's architecture, not the host's (which CPack would ask
+# dpkg for), and dpkg-shlibdeps cannot read the target's libraries from the host's package
+# database: its dependencies are named instead, Debian 12's runtime of the cross compiler.
+# The toolchain file names Debian's architecture (cmake/linux-cross.cmake).
+if(CMAKE_CROSSCOMPILING AND NOT WIN32)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${pibench_deb_architecture})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS
+      "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libgomp1 (>= 12), libstdc++6 (>= 12)")
+endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_VENDOR}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME pibench)

@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+#if defined(__aarch64__)
+#include "kernel/isa_features_aarch64.h"
+#elif !defined(__x86_64__)
+#include "kernel/isa_features_portable.h"
+#else
+
 #include "platform/cpuid.h"
 
 namespace pibench {
@@ -32,3 +38,5 @@ isa_set isa_from_registers(const isa_registers& registers);
 isa_registers read_isa_registers();
 
 }  // namespace pibench
+
+#endif  // x86-64

@@ -1,8 +1,9 @@
 // A kernel's instruction-set paths and the one rule by which every kernel picks one. A kernel lists
 // its paths in a table of isa_path, in order of preference, the last requiring nothing beyond the
-// x86-64 baseline; each entry is compiled in a file of its own with only its own target flags. The
-// first path whose required extensions are all supported wins. A new instruction set is one more
-// row in each kernel's table, and the files that compile its entries.
+// processor family's baseline (x86-64, ARMv8-A, or plain C++ elsewhere); each entry is compiled in
+// a file of its own with only its own target flags. The first path whose required extensions are
+// all supported wins. A new instruction set is one more row in each kernel's table, and the files
+// that compile its entries.
 //
 // Pure: the supported set is a parameter, so the choice can be tested with sets of processors we do
 // not have. kernel/chosen_path.h makes the choice for this processor.

@@ -72,7 +72,7 @@ class Exact(ProgramCase):
                 self.assertEqual(pi, "3.141592653590")
                 self.assertEqual(fields["intervals"], "1000000000")
                 self.assertEqual(fields["threads"], str(threads))
-                self.assertIn(fields["path"], ("avx2", "sse2"))
+                self.assertIn(fields["path"], self.args.paths.split(","))
                 self.assertEqual(fields["sum"], "0x41E7681CC9B2E10A")
                 self.assertEqual(fields["pi"], "0x400921FB54442EA8")
                 self.assertEqual(fields["error"], "1.776e-13")
@@ -386,6 +386,8 @@ class Exact(ProgramCase):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--exact", required=True)
+    parser.add_argument("--paths", default="avx2,sse2",
+                        help="the block-sum paths this build has, comma-separated")
     parser.add_argument("--project-version", dest="version", required=True,
                         help="the version --version must print")
     add_runner_options(parser)

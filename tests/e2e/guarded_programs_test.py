@@ -47,9 +47,13 @@ class GuardedPrograms(ProgramCase):
         return GuardedPrograms._pi[path]
 
     def test_real_programs_refuse_or_run_as_this_processor_requires(self):
-        identity = self.run_program(self.args.cpu_identity)
-        self.assertEqual(identity.returncode, 0)
-        missing = missing_features(identity.stdout.decode())
+        if self.args.no_cpuid:
+            # No leaves and no vendor: every feature is missing.
+            missing = missing_features("0 0 0 none")
+        else:
+            identity = self.run_program(self.args.cpu_identity)
+            self.assertEqual(identity.returncode, 0)
+            missing = missing_features(identity.stdout.decode())
         end = self.args.line_end
         for path, plain in ((self.args.serial_guarded, self.args.serial),
                             (self.args.parallel_guarded, self.args.parallel)):
@@ -74,6 +78,8 @@ class GuardedPrograms(ProgramCase):
                         self.assertEqual(self.report(run), self.plain_pi(plain))
 
     def test_standin_builds_print_the_plain_programs_pi(self):
+        if self.args.no_cpuid:
+            self.skipTest("no stand-in builds where nothing passes the check")
         cases = ((self.args.serial_standin, self.args.serial, None),
                  (self.args.parallel_standin, self.args.parallel, None),
                  (self.args.parallel_standin, self.args.serial, 1))
@@ -83,6 +89,8 @@ class GuardedPrograms(ProgramCase):
                 self.assertEqual(self.report(run), self.plain_pi(plain))
 
     def test_division_by_zero_ends_only_the_guarded_process(self):
+        if self.args.no_cpuid:
+            self.skipTest("no traps where nothing passes the check")
         # On a worker thread of the guarded parallel program's region as on the main thread: the
         # start-up arms only the thread that runs it, and Windows threads do not inherit it.
         for thread in ("main", "worker"):
@@ -98,14 +106,23 @@ class GuardedPrograms(ProgramCase):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    for program in ("serial", "parallel", "serial-guarded", "parallel-guarded", "serial-standin",
-                    "parallel-standin", "cpu-identity", "trap-probe"):
+    for program in ("serial", "parallel", "serial-guarded", "parallel-guarded"):
         parser.add_argument("--" + program, required=True)
+    # Required unless --no-cpuid says the programs run on a processor of another family.
+    for program in ("serial-standin", "parallel-standin", "cpu-identity", "trap-probe"):
+        parser.add_argument("--" + program)
+    parser.add_argument("--no-cpuid", action="store_true",
+                        help="the processor has no CPUID instruction (another family than x86-64): "
+                             "the real programs must refuse it, naming every feature")
     add_runner_options(parser)
     parser.add_argument("--trap-status", type=int, default=-signal.SIGFPE,
                         help="exit status of a process ended by a floating-point trap "
                              "(default: killed by SIGFPE)")
     GuardedPrograms.args, rest = parser.parse_known_args()
+    if not GuardedPrograms.args.no_cpuid:
+        for option in ("serial_standin", "parallel_standin", "cpu_identity", "trap_probe"):
+            if getattr(GuardedPrograms.args, option) is None:
+                parser.error("--" + option.replace("_", "-") + " is required without --no-cpuid")
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

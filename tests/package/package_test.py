@@ -120,10 +120,11 @@ class Packages(ProgramCase):
                     archive.extractall(os.path.join(cls.work, "zip"))
                 cls.trees["zip"] = (os.path.join(cls.work, "zip", top), everything)
             return
-        top = f"pibench-{a.version}-linux-x86_64"
-        cls.debs = {"programs": os.path.join(out, f"pibench_{a.version}_amd64.deb")}
+        top = f"pibench-{a.version}-linux-{a.processor}"
+        deb_arch = a.deb_architecture
+        cls.debs = {"programs": os.path.join(out, f"pibench_{a.version}_{deb_arch}.deb")}
         if cls.cluster:
-            cls.debs["cluster"] = os.path.join(out, f"pibench-cluster_{a.version}_amd64.deb")
+            cls.debs["cluster"] = os.path.join(out, f"pibench-cluster_{a.version}_{deb_arch}.deb")
         cls.expected_packages = {top + ".tar.gz"} | {os.path.basename(d) for d in cls.debs.values()}
         if top + ".tar.gz" in cls.made:
             with tarfile.open(os.path.join(out, top + ".tar.gz")) as archive:
@@ -309,7 +310,8 @@ class Packages(ProgramCase):
                     self.assertRegex(text, rf"NAME\s+{program} - ")
                     self.assertIn(f"pibench {self.args.version}", text)
                     helped = subprocess.run(
-                        [os.path.join(root, self.program_path(program)), "--help"],
+                        self.args.emulator + [os.path.join(root, self.program_path(program)),
+                                              "--help"],
                         capture_output=True, timeout=120,
                         env=dict(env, **(MPI_ENVIRONMENT if program == CLUSTER else {})))
                     self.assertEqual(helped.returncode, 0, helped.stderr)
@@ -365,7 +367,7 @@ class Packages(ProgramCase):
             self.skipTest("the Windows programs carry their OpenMP runtime inside")
         control = self.control("programs")
         self.assertEqual((control["Package"], control["Version"], control["Architecture"]),
-                         ("pibench", self.args.version, "amd64"))
+                         ("pibench", self.args.version, self.args.deb_architecture))
         depends = self.dependencies(control)
         (soname, owners), = self.owners_of_needed("programs", "pi_parallel", "omp").items()
         self.assertTrue(owners & depends, f"Depends: {control.get('Depends')}; {soname} comes with "
@@ -375,7 +377,7 @@ class Packages(ProgramCase):
             return
         control = self.control("cluster")
         self.assertEqual((control["Package"], control["Version"], control["Architecture"]),
-                         ("pibench-cluster", self.args.version, "amd64"))
+                         ("pibench-cluster", self.args.version, self.args.deb_architecture))
         self.assertEqual(control.get("Suggests"), "openmpi-bin")
         depends = self.dependencies(control)
         for soname, owners in self.owners_of_needed("cluster", CLUSTER, "mpi").items():
@@ -411,6 +413,10 @@ def main():
     parser.add_argument("--source", required=True, help="the source tree, for the documents")
     parser.add_argument("--system", required=True, help="CMAKE_SYSTEM_NAME of the build")
     parser.add_argument("--version", required=True)
+    parser.add_argument("--processor", default="x86_64",
+                        help="CMAKE_SYSTEM_PROCESSOR of the build, in the archive's name")
+    parser.add_argument("--deb-architecture", default="amd64",
+                        help="Debian's name of the build's processor, in the .deb's name and control")
     parser.add_argument("--programs", required=True, type=lambda s: [p for p in s.split(",") if p],
                         help="the shipped programs the build has, comma-separated")
     add_runner_options(parser)

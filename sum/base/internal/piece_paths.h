@@ -21,6 +21,7 @@ namespace pibench {
 using piece_sum_entry = piece_result (*)(std::int64_t begin, std::int64_t end, double width,
                                          double base);
 
+#if defined(__x86_64__)
 piece_result piece_sum_sse2(std::int64_t begin, std::int64_t end, double width, double base);
 piece_result piece_sum_avx2(std::int64_t begin, std::int64_t end, double width, double base);
 
@@ -28,5 +29,19 @@ inline constexpr isa_path<piece_sum_entry> piece_paths[] = {
     {"avx2", isa_avx2, piece_sum_avx2},
     {"sse2", 0, piece_sum_sse2},
 };
+#else
+// NEON on 64-bit ARM; the scalar loop on every other processor, and on ARM as the fallback.
+piece_result piece_sum_scalar(std::int64_t begin, std::int64_t end, double width, double base);
+#if defined(__aarch64__)
+piece_result piece_sum_neon(std::int64_t begin, std::int64_t end, double width, double base);
+#endif
+
+inline constexpr isa_path<piece_sum_entry> piece_paths[] = {
+#if defined(__aarch64__)
+    {"neon", isa_asimd, piece_sum_neon},
+#endif
+    {"scalar", 0, piece_sum_scalar},
+};
+#endif
 
 }  // namespace pibench

@@ -97,10 +97,21 @@ TEST_P(PiecePath, FlagsATieInAnyLane) {
 
 INSTANTIATE_TEST_SUITE_P(Isa, PiecePath, ::testing::ValuesIn(piece_paths), testing::path_name());
 
+#if defined(__x86_64__)
 TEST(PiecePaths, ChoiceFollowsTheSupportedSet) {
   EXPECT_STREQ(first_supported_path(piece_paths, isa_avx2).name, "avx2");
   EXPECT_STREQ(first_supported_path(piece_paths, 0).name, "sse2");
 }
+#elif defined(__aarch64__)
+TEST(PiecePaths, ChoiceFollowsTheSupportedSet) {
+  EXPECT_STREQ(first_supported_path(piece_paths, isa_asimd).name, "neon");
+  EXPECT_STREQ(first_supported_path(piece_paths, 0).name, "scalar");
+}
+#else
+TEST(PiecePaths, ChoiceFollowsTheSupportedSet) {
+  EXPECT_STREQ(first_supported_path(piece_paths, 0).name, "scalar");
+}
+#endif
 
 }  // namespace
 }  // namespace pibench

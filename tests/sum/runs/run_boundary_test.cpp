@@ -249,10 +249,21 @@ TEST_P(BoundaryPath, FlagsATieAtTheBoundary) {
 INSTANTIATE_TEST_SUITE_P(Isa, BoundaryPath, ::testing::ValuesIn(boundary_paths),
                          testing::path_name());
 
+#if defined(__x86_64__)
 TEST(BoundaryPaths, ChoiceFollowsTheSupportedSet) {
   EXPECT_STREQ(first_supported_path(boundary_paths, isa_avx2).name, "avx2");
   EXPECT_STREQ(first_supported_path(boundary_paths, 0).name, "sse2");
 }
+#elif defined(__aarch64__)
+TEST(BoundaryPaths, ChoiceFollowsTheSupportedSet) {
+  EXPECT_STREQ(first_supported_path(boundary_paths, isa_asimd).name, "neon");
+  EXPECT_STREQ(first_supported_path(boundary_paths, 0).name, "scalar");
+}
+#else
+TEST(BoundaryPaths, ChoiceFollowsTheSupportedSet) {
+  EXPECT_STREQ(first_supported_path(boundary_paths, 0).name, "scalar");
+}
+#endif
 
 // The run sum of [a, b) in binade e, added to the running sum `units`, against the strict loop.
 void expect_strict(std::int64_t a, std::int64_t b, int e, std::int64_t units, double width) {

@@ -1,0 +1,86 @@
+// The sources of tests/isa_sources.h on 64-bit ARM, where no CPUID and no __builtin_cpu_supports
+// exist: the auxiliary vector as the kernel writes it to /proc/self/auxv, read as pairs of words
+// (not through getauxval, which the project's reader calls), and the Features line of
+// /proc/cpuinfo where the system has one for this processor (an emulator may show the host's).
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+#include "tests/isa_sources.h"
+
+namespace pibench::testing {
+namespace {
+
+bool has_all(isa_set set, isa_set required) { return (set & required) == required; }
+
+bool has_word(std::string_view line, std::string_view word) {
+  std::size_t at = 0;
+  while ((at = line.find(word, at)) != std::string_view::npos) {
+    const std::size_t end = at + word.size();
+    const bool starts = at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t';
+    const bool ends = end == line.size() || line[end] == ' ' || line[end] == '\t';
+    if (starts && ends) return true;
+    at = end;
+  }
+  return false;
+}
+
+// AT_HWCAP's type and its FP and ASIMD bits, from the kernel's documentation rather than the code
+// under test.
+constexpr std::uint64_t auxv_hwcap = 16;
+constexpr std::uint64_t fp_and_asimd = 0x3;
+
+std::optional<isa_set> from_auxv() {
+  std::ifstream auxv("/proc/self/auxv", std::ios::binary);
+  std::uint64_t pair[2];
+  while (auxv.read(reinterpret_cast<char*>(pair), sizeof pair)) {
+    if (pair[0] == 0) break;
+    if (pair[0] == auxv_hwcap) return (pair[1] & fp_and_asimd) == fp_and_asimd ? isa_asimd : 0;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<isa_set> isa_from_cpuinfo(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t newline = text.find('\n');
+    const std::string_view line = text.substr(0, newline);
+    text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
+    // "Features\t: fp asimd evtstrm ...": the name, white space, a colon, the words.
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view name = line.substr(0, line.find_first_of(" \t:"));
+    if (name != "Features") continue;
+    const std::string_view words = line.substr(colon + 1);
+    return has_word(words, "fp") && has_word(words, "asimd") ? isa_asimd : 0;
+  }
+  return std::nullopt;
+}
+
+std::vector<isa_source> independent_isa_sources() {
+  std::vector<isa_source> sources;
+  if (const auto hwcap = from_auxv()) sources.push_back({"/proc/self/auxv", *hwcap});
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::ostringstream text;
+  text << cpuinfo.rdbuf();
+  if (const auto features = isa_from_cpuinfo(text.str())) {
+    sources.push_back({"/proc/cpuinfo", *features});
+  }
+  return sources;
+}
+
+isa_set detected_isa() { return isa_from_registers(read_isa_registers()); }
+
+std::string disputed_absence(const char* name, isa_set required) {
+  if (has_all(detected_isa(), required)) return "";
+  for (const isa_source& source : independent_isa_sources()) {
+    if (has_all(source.supported, required)) {
+      return source.name + " says this machine runs the " + name +
+             " path, and the project's detection says it does not";
+    }
+  }
+  return "";
+}
+
+}  // namespace pibench::testing
