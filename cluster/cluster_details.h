@@ -1,4 +1,5 @@
-// pi_cluster's --details: pi_exact's lines for the whole run, then the ranks, one line each.
+// pi_cluster's --details: pi_exact's lines for the whole run, what was gathered, then the ranks,
+// one line each.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,16 @@ struct rank_details {
 // empty share, with its line end.
 std::string rank_line(int rank, const rank_details& details);
 
-// details_lines(run), "ranks: R", and the ranks' lines in rank order.
-std::string cluster_details_lines(const report_details& run, std::span<const rank_details> ranks);
+// What rank 0 gathered for its ordered step: the ranks' results (its own among them) and their
+// bytes as they travel.
+struct gather_details {
+  std::int64_t results = 0;
+  std::int64_t bytes = 0;
+};
+
+// details_lines(run), "ranks: R", "gathered results: K", "gathered bytes: B", and the ranks'
+// lines in rank order.
+std::string cluster_details_lines(const report_details& run, const gather_details& gathered,
+                                  std::span<const rank_details> ranks);
 
 }  // namespace pibench

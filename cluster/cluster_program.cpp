@@ -53,7 +53,7 @@ int compute_and_report(const place& here, const exact_options& options, report_t
     for (const rank_details& rank : ranks) all_threads += rank.threads;
     details = cluster_details_lines({n, all_threads, path, work.sum.sum, pi, work.sum.added_singly,
                                      method_name(options.method), work.sum.evaluated},
-                                    ranks);
+                                    {work.gathered_results, work.gathered_bytes}, ranks);
   }
   return target.write(pi, elapsed_ms(start_tick, end_tick), details);
 }

@@ -8,8 +8,8 @@ namespace pibench {
 
 gather_layout layout_of(std::span<const std::size_t> bounds) {
   if (!bounds.empty() && bounds.back() > static_cast<std::size_t>(INT_MAX)) {
-    throw std::length_error("the plan's " + std::to_string(bounds.back()) +
-                            " items are more than one gather can carry");
+    throw std::length_error("the " + std::to_string(bounds.back()) +
+                            " results are more than one gather can carry");
   }
   gather_layout layout;
   for (std::size_t r = 0; r + 1 < bounds.size(); ++r) {

@@ -1,8 +1,7 @@
-// Where each rank's results land when rank 0 gathers them for the method's ordered step: the
-// results of rank r's items (of the terms method's plan or of the runs method's) at the
-// index of its first item, so that the gathered array lines up with the plan index for index
-// (one-by-one items keep a slot too, unused). One gather of one result per item, so the plan's
-// size bounds what a job can carry.
+// Where each rank's spans land when rank 0 gathers them for the method's ordered step: rank r's
+// after those of the ranks before it, so that the gathered array is in plan order. Each rank sends
+// its share's results joined by binade (sum/terms/combine.h, sum/runs/run_combine.h), a few per
+// binade whatever the interval count.
 #pragma once
 
 #include <cstddef>
@@ -11,14 +10,13 @@
 
 namespace pibench {
 
-// Each rank's count and displacement, in results, from the share bounds.
+// Each rank's count and displacement, in spans, from bounds[r] to bounds[r + 1] for rank r.
 struct gather_layout {
   std::vector<int> counts;
   std::vector<int> displacements;
 };
 
-// Throws std::length_error when the plan holds more items than a collective's int counts address
-// (intervals beyond about 3 * 10^13, whose plan would not fit in memory anyway).
+// Throws std::length_error when there are more spans than a collective's int counts address.
 gather_layout layout_of(std::span<const std::size_t> bounds);
 
 }  // namespace pibench

@@ -3,67 +3,79 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cluster/gather.h"
 #include "cluster/sleeping_wait.h"
 
 namespace pibench {
 namespace {
 
-// The sum and the tie flag at their places in piece_result, and its whole size as the extent, so
-// that an array of results is an array of this type.
-MPI_Datatype piece_result_type() {
-  const int lengths[2] = {1, 1};
-  const MPI_Aint places[2] = {offsetof(piece_result, sum), offsetof(piece_result, tie)};
-  const MPI_Datatype types[2] = {MPI_DOUBLE, MPI_CXX_BOOL};
+// The three integers and the sum at their places in piece_span, and its whole size as the extent,
+// so that an array of spans is an array of this type.
+MPI_Datatype piece_span_type() {
+  const int lengths[4] = {1, 1, 1, 1};
+  const MPI_Aint places[4] = {offsetof(piece_span, first), offsetof(piece_span, last),
+                              offsetof(piece_span, sum), offsetof(piece_span, tie)};
+  const MPI_Datatype types[4] = {MPI_INT64_T, MPI_INT64_T, MPI_DOUBLE, MPI_INT64_T};
   MPI_Datatype fields = MPI_DATATYPE_NULL;
   MPI_Datatype result = MPI_DATATYPE_NULL;
-  MPI_Type_create_struct(2, lengths, places, types, &fields);
-  MPI_Type_create_resized(fields, 0, sizeof(piece_result), &result);
+  MPI_Type_create_struct(4, lengths, places, types, &fields);
+  MPI_Type_create_resized(fields, 0, sizeof(piece_span), &result);
   MPI_Type_free(&fields);
   MPI_Type_commit(&result);
   return result;
 }
 
-// A run sum is nothing but 64-bit integers.
-MPI_Datatype run_sum_type() {
-  static_assert(sizeof(run_sum) % sizeof(std::int64_t) == 0, "a run sum is 64-bit words");
+// A run span is nothing but 64-bit integers.
+MPI_Datatype run_span_type() {
+  static_assert(sizeof(run_span) % sizeof(std::int64_t) == 0, "a run span is 64-bit words");
   MPI_Datatype result = MPI_DATATYPE_NULL;
-  MPI_Type_contiguous(static_cast<int>(sizeof(run_sum) / sizeof(std::int64_t)), MPI_INT64_T,
+  MPI_Type_contiguous(static_cast<int>(sizeof(run_span) / sizeof(std::int64_t)), MPI_INT64_T,
                       &result);
   MPI_Type_commit(&result);
   return result;
 }
 
-template <class Result>
-void gather(MPI_Comm comm, int root, const gather_layout& layout, std::span<Result> results,
-            MPI_Datatype type) {
+template <class Span>
+gathered_spans<Span> gather(MPI_Comm comm, int root, std::span<const Span> mine,
+                            MPI_Datatype type) {
   int rank = 0;
+  int ranks = 1;
   MPI_Comm_rank(comm, &rank);
+  MPI_Comm_size(comm, &ranks);
   // A rank that has summed its share may wait seconds for the others, perhaps on the same cores:
   // it waits asleep at a barrier, and the gather itself, with every rank there, runs at full speed
   // (sleeping between the polls of its transfer would slow the transfer down instead).
   MPI_Request everyone_done = MPI_REQUEST_NULL;
   MPI_Ibarrier(comm, &everyone_done);
   wait_sleeping(everyone_done);
+  // How many each rank sends, then the spans themselves where those counts put them.
+  const std::int64_t count = static_cast<std::int64_t>(mine.size());
+  std::vector<std::int64_t> counts(rank == root ? static_cast<std::size_t>(ranks) : 0);
+  MPI_Gather(&count, 1, MPI_INT64_T, counts.data(), 1, MPI_INT64_T, root, comm);
+  gathered_spans<Span> out;
   if (rank == root) {
-    MPI_Gatherv(MPI_IN_PLACE, 0, type, results.data(), layout.counts.data(),
-                layout.displacements.data(), type, root, comm);
+    out.bounds.push_back(0);
+    for (const std::int64_t c : counts) out.bounds.push_back(out.bounds.back() + c);
+    const gather_layout layout = layout_of(out.bounds);
+    out.spans.resize(out.bounds.back());
+    MPI_Gatherv(mine.data(), static_cast<int>(mine.size()), type, out.spans.data(),
+                layout.counts.data(), layout.displacements.data(), type, root, comm);
   } else {
-    MPI_Gatherv(results.data(), static_cast<int>(results.size()), type, nullptr, nullptr, nullptr,
-                type, root, comm);
+    MPI_Gatherv(mine.data(), static_cast<int>(mine.size()), type, nullptr, nullptr, nullptr, type,
+                root, comm);
   }
   MPI_Type_free(&type);
+  return out;
 }
 
 }  // namespace
 
-void gather_results(MPI_Comm comm, int root, const gather_layout& layout,
-                    std::span<piece_result> results) {
-  gather(comm, root, layout, results, piece_result_type());
+gathered_spans<piece_span> gather_spans(MPI_Comm comm, int root, std::span<const piece_span> mine) {
+  return gather(comm, root, mine, piece_span_type());
 }
 
-void gather_results(MPI_Comm comm, int root, const gather_layout& layout,
-                    std::span<run_sum> results) {
-  gather(comm, root, layout, results, run_sum_type());
+gathered_spans<run_span> gather_spans(MPI_Comm comm, int root, std::span<const run_span> mine) {
+  return gather(comm, root, mine, run_span_type());
 }
 
 }  // namespace pibench

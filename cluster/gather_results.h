@@ -1,25 +1,31 @@
-// The one collective that carries the items' results to rank 0, as an MPI datatype that matches
-// the result field for field, so that nothing is packed or unpacked on either side.
+// The collectives that carry each rank's spans (its share's results, joined by binade) to rank 0,
+// as MPI datatypes that match a span field for field, so that nothing is packed or unpacked on
+// either side.
 #pragma once
 
 #include <mpi.h>
 
+#include <cstddef>
 #include <span>
+#include <vector>
 
-#include "cluster/gather.h"
-#include "sum/base/piece_result.h"
-#include "sum/runs/run_sum.h"
+#include "sum/runs/run_combine.h"
+#include "sum/terms/combine.h"
 
 namespace pibench {
 
-// On the root, `results` has a slot for every item of the plan and already holds the root's own
-// share in place; on any other rank it holds just that rank's share. Afterwards the root's holds
-// every rank's results where the layout puts them.
-void gather_results(MPI_Comm comm, int root, const gather_layout& layout,
-                    std::span<piece_result> results);
+// On the root, every rank's spans in rank order, rank r's at [bounds[r], bounds[r + 1]); empty
+// elsewhere.
+template <class Span>
+struct gathered_spans {
+  std::vector<Span> spans;
+  std::vector<std::size_t> bounds;
+};
 
-// The same for the run sums of a runs plan's items, as plain 64-bit integers.
-void gather_results(MPI_Comm comm, int root, const gather_layout& layout,
-                    std::span<run_sum> results);
+// Every rank calls it with its own spans, as many as it has.
+gathered_spans<piece_span> gather_spans(MPI_Comm comm, int root, std::span<const piece_span> mine);
+
+// The same for the spans of a runs plan, as plain 64-bit integers.
+gathered_spans<run_span> gather_spans(MPI_Comm comm, int root, std::span<const run_span> mine);
 
 }  // namespace pibench

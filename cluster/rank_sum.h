@@ -1,6 +1,6 @@
 // A rank's share of the sum, by either method: the method's plan (sum/method_plan.h, where the
-// method is chosen), one contiguous share of its items summed by the rank's team, the results
-// gathered to rank 0, and there joined in order.
+// method is chosen), one contiguous share of its items summed by the rank's team, its results
+// joined by binade, gathered to rank 0, and there joined in order.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,9 @@ namespace pibench {
 struct rank_work {
   ordered_sum sum;
   int threads = 1;
-  std::uint32_t share_ms = 0;  // from the start to the end of the rank's own share
+  std::uint32_t share_ms = 0;         // from the start to the end of the rank's own share
+  std::int64_t gathered_results = 0;  // on rank 0: the spans its ordered step read, its own among
+  std::int64_t gathered_bytes = 0;    // them, and their bytes as they travel
   std::vector<term_range> shares;
 };
 

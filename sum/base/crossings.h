@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace pibench {
@@ -13,5 +14,18 @@ namespace pibench {
 // the sum reaches. In closed form: the sum of the first i terms is close to 4 atan(i width) /
 // width, so the sum reaches 2^e near i = tan(2^e width / 4) / width.
 std::vector<std::int64_t> estimate_crossings(std::int64_t n, double width);
+
+// How far the estimate is trusted: the terms plan adds this many terms one by one on each side of
+// an estimated crossing, and results of a rank are only joined into one where they lie at least
+// this far inside their binade's estimated stretch.
+inline constexpr std::int64_t crossing_guard = 4096;
+
+// Whether the estimate puts all of [begin, end) in binade e with `guard` terms to spare on either
+// side: from `guard` terms past the crossing into e to `guard` terms before the crossing out of it
+// (or before n, where the sum is not expected to leave e). Only speed rests on it: an item the
+// estimate places wrongly fails the ordered step's check against the exact running sum.
+bool inside_binade_estimate(int e, std::int64_t begin, std::int64_t end,
+                            std::span<const std::int64_t> crossings, std::int64_t n,
+                            std::int64_t guard = crossing_guard);
 
 }  // namespace pibench

@@ -2,44 +2,82 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 #include "sum/base/binade.h"
 #include "sum/base/strict_sum.h"
 #include "sum/runs/internal/run_levels.h"
 #include "sum/runs/internal/stretch_choice.h"
+#include "sum/runs/run_team.h"
 
 namespace pibench {
 namespace {
 
-// Where a summed item lies, and which item it is.
+// Where a run sum lies, and which items [first, last) it is the sum of.
 struct summed_item {
   std::int64_t begin;
   std::int64_t end;
-  std::size_t item;
+  const run_sum* sum;
+  std::size_t first;
+  std::size_t last;
 };
 
+using by_binade = std::vector<std::vector<summed_item>>;
+
+void sort_by_index(by_binade& summed) {
+  for (auto& binade : summed) {
+    std::sort(binade.begin(), binade.end(),
+              [](const summed_item& a, const summed_item& b) { return a.begin < b.begin; });
+  }
+}
+
 // Every binade's non-empty results in index order (the items of a binade tile its indices).
-std::vector<std::vector<summed_item>> summed_by_binade(std::span<const run_item> items,
-                                                       std::span<const run_sum> results) {
-  std::vector<std::vector<summed_item>> by_binade(64);
+by_binade summed_by_binade(std::span<const run_item> items, std::span<const run_sum> results) {
+  by_binade summed(64);
   for (std::size_t k = 0; k < items.size(); ++k) {
     const run_sum& r = results[k];
     if (r.begin < r.end) {
-      by_binade[static_cast<std::size_t>(items[k].binade)].push_back({r.begin, r.end, k});
+      summed[static_cast<std::size_t>(items[k].binade)].push_back({r.begin, r.end, &r, k, k + 1});
     }
   }
-  for (auto& summed : by_binade) {
-    std::sort(summed.begin(), summed.end(),
-              [](const summed_item& a, const summed_item& b) { return a.begin < b.begin; });
+  sort_by_index(summed);
+  return summed;
+}
+
+by_binade summed_by_binade(std::span<const run_item> items, std::span<const run_span> spans) {
+  by_binade summed(64);
+  for (const run_span& span : spans) {
+    const run_sum& r = span.sum;
+    if (r.begin < r.end) {
+      const auto first = static_cast<std::size_t>(span.first);
+      summed[static_cast<std::size_t>(items[first].binade)].push_back(
+          {r.begin, r.end, &r, first, static_cast<std::size_t>(span.last)});
+    }
   }
-  return by_binade;
+  sort_by_index(summed);
+  return summed;
 }
 
 class walker {
  public:
-  walker(std::int64_t n, double width) : n_(n), width_(width) {}
+  walker(std::int64_t n, double width, std::span<const run_item> items, by_binade summed)
+      : n_(n), width_(width), items_(items), summed_(std::move(summed)) {}
 
+  void walk() {
+    const double first_split = binade_base(first_split_binade);
+    while (i_ < n_) {
+      if (sum_.sum < first_split) {
+        add_singly(n_, first_split);
+        continue;
+      }
+      step(std::ilogb(sum_.sum));
+    }
+  }
+
+  ordered_sum result() const { return sum_; }
+
+ private:
   // The terms from the walk's index one at a time, while before `stop` and below `top`.
   void add_singly(std::int64_t stop, double top) {
     const std::int64_t from = i_;
@@ -49,8 +87,8 @@ class walker {
   }
 
   // The running sum is in binade e: one step of the walk there.
-  void step(int e, const std::vector<summed_item>& summed, std::span<const run_item> items,
-            std::span<const run_sum> results) {
+  void step(int e) {
+    std::vector<summed_item>& summed = summed_[static_cast<std::size_t>(e)];
     const double base = binade_base(e);
     const double spacing = binade_spacing(e);
     const auto units = static_cast<std::int64_t>(sum_.sum / spacing);  // exact, below 2^53
@@ -62,17 +100,21 @@ class walker {
                          [](std::int64_t index, const summed_item& b) { return index < b.end; });
     const bool inside = next != summed.end() && next->begin <= i_;
     if (inside && next->begin == i_) {
-      const run_sum& whole = results[next->item];
+      const run_sum& whole = *next->sum;
       if (whole.ties_kept() && units + whole.units + whole.tie_terms <= limit) {
         add(add_run_sum(units, whole), spacing, whole.end);
         return;
       }
     }
+    const bool by_runs = inside ? items_[next->first].by_runs
+                                : choose_stretch_way(expected_run_length(
+                                      spacing, (static_cast<double>(i_) + 0.5) * width_, width_)) ==
+                                      stretch_way::runs;
+    if (inside && !by_runs && next->last - next->first > 1) {
+      split(summed, next);
+      return;
+    }
     const std::int64_t stop = next == summed.end() ? n_ : inside ? next->end : next->begin;
-    const double x = (static_cast<double>(i_) + 0.5) * width_;
-    const bool by_runs =
-        inside ? items[next->item].by_runs
-               : choose_stretch_way(expected_run_length(spacing, x, width_)) == stretch_way::runs;
     if (!by_runs) {
       add_singly(stop, 2.0 * base);
       return;
@@ -87,22 +129,20 @@ class walker {
     if (here.out_of_room != 0) add_singly(n_, 2.0 * base);
   }
 
-  void walk(std::span<const run_item> items, std::span<const run_sum> results) {
-    const auto by_binade = summed_by_binade(items, results);
-    const double first_split = binade_base(first_split_binade);
-    while (i_ < n_) {
-      if (sum_.sum < first_split) {
-        add_singly(n_, first_split);
-        continue;
-      }
-      const int e = std::ilogb(sum_.sum);
-      step(e, by_binade[static_cast<std::size_t>(e)], items, results);
+  // A joined sum of pieces of terms that the walk cannot add whole (sum/runs/run_combine.h): the
+  // pieces summed again, each in its place, so that the walk goes on piece by piece as it would
+  // have without the join.
+  void split(std::vector<summed_item>& summed, std::vector<summed_item>::iterator joined) {
+    std::vector<summed_item> pieces;
+    for (std::size_t k = joined->first; k < joined->last; ++k) {
+      const run_sum& r = resummed_.emplace_back(sum_item(items_[k], n_, width_));
+      sum_.evaluated += r.evaluated;
+      if (r.begin < r.end) pieces.push_back({r.begin, r.end, &r, k, k + 1});
     }
+    const auto at = summed.erase(joined);
+    summed.insert(at, pieces.begin(), pieces.end());
   }
 
-  ordered_sum result() const { return sum_; }
-
- private:
   void add(std::int64_t units, double spacing, std::int64_t end) {
     sum_.sum = static_cast<double>(units) * spacing;  // exact: an integer below 2^53, scaled
     i_ = end;
@@ -110,6 +150,9 @@ class walker {
 
   std::int64_t n_;
   double width_;
+  std::span<const run_item> items_;
+  by_binade summed_;
+  std::deque<run_sum> resummed_;  // a deque, so that the items keep pointing at them
   std::int64_t i_ = 0;
   ordered_sum sum_;
 };
@@ -118,10 +161,19 @@ class walker {
 
 ordered_sum walk_runs(std::int64_t n, double width, std::span<const run_item> items,
                       std::span<const run_sum> results) {
-  walker w(n, width);
-  w.walk(items, results);
+  walker w(n, width, items, summed_by_binade(items, results));
+  w.walk();
   ordered_sum out = w.result();
   for (const run_sum& r : results) out.evaluated += r.evaluated;
+  return out;
+}
+
+ordered_sum walk_runs(std::int64_t n, double width, std::span<const run_item> items,
+                      std::span<const run_span> spans) {
+  walker w(n, width, items, summed_by_binade(items, spans));
+  w.walk();
+  ordered_sum out = w.result();
+  for (const run_span& span : spans) out.evaluated += span.sum.evaluated;
   return out;
 }
 

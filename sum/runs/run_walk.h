@@ -11,6 +11,7 @@
 #include <span>
 
 #include "sum/base/ordered_sum.h"
+#include "sum/runs/run_combine.h"
 #include "sum/runs/run_plan.h"
 #include "sum/runs/run_sum.h"
 
@@ -19,5 +20,10 @@ namespace pibench {
 // results[k] is sum_item(items[k]); their evaluations are counted in the result.
 ordered_sum walk_runs(std::int64_t n, double width, std::span<const run_item> items,
                       std::span<const run_sum> results);
+
+// The same from the ranks' spans (sum/runs/run_combine.h), which cover the items once in order: a
+// joined sum is added whole where it fits, as one item would be.
+ordered_sum walk_runs(std::int64_t n, double width, std::span<const run_item> items,
+                      std::span<const run_span> spans);
 
 }  // namespace pibench

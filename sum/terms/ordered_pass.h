@@ -8,12 +8,19 @@
 
 #include "sum/base/ordered_sum.h"
 #include "sum/base/piece_result.h"
+#include "sum/terms/combine.h"
 #include "sum/terms/plan.h"
 
 namespace pibench {
 
 // results[k] is the piece sum of plan[k] (ignored for one-by-one items).
 ordered_sum ordered_pass(std::span<const plan_item> plan, std::span<const piece_result> results,
+                         double width);
+
+// The same from the ranks' spans (sum/terms/combine.h), which cover the plan once in order. A span
+// of several pieces is added in one exact addition where it fits; where it does not, its pieces
+// are summed again here and taken one at a time, as above.
+ordered_sum ordered_pass(std::span<const plan_item> plan, std::span<const piece_span> spans,
                          double width);
 
 }  // namespace pibench

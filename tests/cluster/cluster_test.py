@@ -14,6 +14,7 @@ see tests/cluster/CMakeLists.txt. Every run sets OMP_NUM_THREADS and has a time 
 
 import argparse
 import os
+import random
 import re
 import signal
 import struct
@@ -138,6 +139,48 @@ class Runs(ClusterCase):
                     self.assertEqual([int(line.group(1)) for line in lines], list(range(ranks)))
                     if intervals >= 1_000_000_000:
                         self.assertLess(int(fields["terms evaluated"]) * 50, intervals)
+
+
+class Gather(ClusterCase):
+    def gathered(self, fields):
+        """The two gather fields, checked against each other: bytes are whole results."""
+        results, size = int(fields["gathered results"]), int(fields["gathered bytes"])
+        self.assertGreater(results, 0)
+        self.assertEqual(size % results, 0, fields)
+        return results, size
+
+    def test_one_to_seven_ranks_give_the_strict_bits_by_either_method(self):
+        # Each rank joins its results by binade before they travel; the borders between the ranks
+        # fall wherever the shares put them, near crossings and ties too for enough counts.
+        seed = random.randrange(2 ** 32)
+        drawn = random.Random(seed).randrange(100_000, 2_000_000)
+        print(f"seed {seed}: {drawn} intervals", file=sys.stderr)
+        for intervals in (3_000_017, drawn):
+            strict = strict_sum_bits(intervals)
+            for ranks in range(1, 8):
+                for method in ("terms", "runs"):
+                    with self.subTest(intervals=intervals, ranks=ranks, method=method):
+                        run = self.launch(ranks, 1, "--intervals", str(intervals), "--method",
+                                          method, "--details")
+                        fields, lines = self.details(run)
+                        self.assertEqual(fields["sum"], strict)
+                        self.assertEqual(fields["ranks"], str(ranks))
+                        self.gathered(fields)
+
+    def test_the_gather_does_not_grow_with_the_intervals(self):
+        # Ten times the intervals, ten times the pieces, and a few more binades: the results
+        # gathered grow with the binades alone, and stay far below 64 KiB.
+        for method, counts in (("terms", (100_000_000, 1_000_000_000)),
+                               ("runs", (1_000_000_000, 10_000_000_000))):
+            sizes = []
+            for intervals in counts:
+                fields, _ = self.details(self.launch(4, 2, "--intervals", str(intervals),
+                                                     "--method", method, "--details"))
+                sizes.append(self.gathered(fields))
+            with self.subTest(method=method):
+                (small, _), (large, large_bytes) = sizes
+                self.assertLess(large, 2 * small, sizes)
+                self.assertLess(large_bytes, 64 * 1024, sizes)
 
 
 class Inputs(ClusterCase):

@@ -1,4 +1,4 @@
-// pi_cluster's --details: pi_exact's lines unchanged, then the ranks.
+// pi_cluster's --details: pi_exact's lines unchanged, what rank 0 gathered, then the ranks.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,9 +17,11 @@ TEST(ClusterDetails, FollowTheSingleMachineLinesWithOneLinePerRank) {
       {"node2.example", 2, {500000000, 999999999}, 240},
       {"node3", 1, {}, 0},
   };
-  EXPECT_EQ(cluster_details_lines(run, ranks),
+  EXPECT_EQ(cluster_details_lines(run, {61, 1952}, ranks),
             details_lines(run) +
                 "ranks: 3\n"
+                "gathered results: 61\n"
+                "gathered bytes: 1952\n"
                 "rank 0: host node1, threads 4, indices 0 to 499999999, 231 ms\n"
                 "rank 1: host node2.example, threads 2, indices 500000000 to 999999999, 240 ms\n"
                 "rank 2: host node3, threads 1, no indices, 0 ms\n");

@@ -1,92 +1,224 @@
-// What rank 0 gathers: each rank's results placed where MPI_Gatherv puts them by the layout, and
-// the ordered pass over them. Ranks are played one after another in this process, so the test
-// needs no launcher (gather_transport.cpp sends real results between real ranks); the bits must be
-// the strict loop's, with no more terms added one by one than one process needs (a result in the
-// wrong place would fail its check, or pass it and change the bits).
+// What rank 0 gathers and walks: each rank's share summed, its results joined by binade, the
+// spans of every rank in rank order, and the method's ordered step over them. Ranks are played one
+// after another in this process, so the test needs no launcher (gather_transport.cpp sends real
+// spans between real ranks). The bits must be the strict loop's, with no more terms added one by
+// one than one process adds, and the spans must be few: by either method, on 1 to 7 ranks whose
+// borders fall where joining is hardest (at the items next to a crossing, at the results that hold
+// a tie, where the binade changes), for a table of counts and seeded random ones, and with an
+// estimate of the crossings that is wrong, which costs time but never a bit.
 #include <gtest/gtest.h>
 #include <omp.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <ostream>
+#include <cstdio>
+#include <random>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cluster/gather.h"
 #include "cluster/share.h"
+#include "sum/base/crossings.h"
 #include "sum/base/strict_sum.h"
 #include "sum/exact_sum.h"
-#include "sum/terms/ordered_pass.h"
-#include "sum/terms/plan.h"
-#include "sum/terms/team_sum.h"
+#include "sum/method_plan.h"
 #include "tests/bits.h"
+#include "tests/sum/strict_loop.h"
 
 namespace pibench {
 namespace {
 
 using testing::hex_bits;
 
-struct gather_case {
-  std::int64_t intervals;
-  int ranks;
+struct played_sum {
+  ordered_sum sum;
+  std::size_t spans = 0;
+  std::size_t alone = 0;  // results that may not join any other
 };
 
-void PrintTo(const gather_case& c, std::ostream* out) {
-  *out << c.intervals << " intervals on " << c.ranks << " ranks";
+bool alone(const plan_item& item, const piece_result& result,
+           const std::vector<std::int64_t>& crossings, std::int64_t n) {
+  return !item.is_piece() || result.tie ||
+         !inside_binade_estimate(item.binade, item.begin, item.end, crossings, n);
 }
 
-class GatheredSum : public ::testing::TestWithParam<gather_case> {};
+bool alone(const run_item& item, const run_sum& result, const std::vector<std::int64_t>& crossings,
+           std::int64_t n) {
+  return !result.ties_kept() || result.out_of_room != 0 ||
+         (result.begin < result.end &&
+          !inside_binade_estimate(item.binade, result.begin, result.end, crossings, n));
+}
 
-TEST_P(GatheredSum, IsTheStrictSumWithOneProcessWork) {
-  const auto [n, ranks] = GetParam();
-  // Each rank played here sums its share on a team of two, as a rank of a node shared with others
-  // would: a full team per rank, started a thousand times over, only crowds the machine's other
-  // tests, and no team changes a piece's bits.
-  omp_set_num_threads(2);
-  const double width = interval_width(n);
-  const std::vector<plan_item> plan = make_plan(n, estimate_crossings(n, width));
-  const std::vector<std::size_t> bounds = share_bounds(plan, ranks);
-  const gather_layout layout = layout_of(bounds);
-  ASSERT_EQ(layout.counts.size(), static_cast<std::size_t>(ranks));
-
-  // Filled with what no piece sum is, so that a slot no rank wrote is seen.
-  std::vector<piece_result> gathered(plan.size(), piece_result{-1.0, true});
-  for (int r = 0; r < ranks; ++r) {
-    const auto first = bounds[static_cast<std::size_t>(r)];
-    const auto last = bounds[static_cast<std::size_t>(r) + 1];
-    const std::span<const plan_item> share = std::span(plan).subspan(first, last - first);
-    std::vector<piece_result> results(share.size());
-    sum_pieces(share, results, width);
-    ASSERT_EQ(static_cast<int>(results.size()), layout.counts[static_cast<std::size_t>(r)]);
-    const int at = layout.displacements[static_cast<std::size_t>(r)];
-    ASSERT_LE(static_cast<std::size_t>(at) + results.size(), gathered.size());
-    std::copy(results.begin(), results.end(), gathered.begin() + at);
+// Every rank's share summed and joined, the spans put after each other as the gather does, and
+// the ordered step over them.
+template <class Plan>
+played_sum play(const Plan& plan, const std::vector<std::size_t>& bounds, std::int64_t n,
+                double width, const std::vector<std::int64_t>& crossings) {
+  using result = typename Plan::result;
+  std::vector<typename Plan::span> gathered;
+  played_sum out;
+  for (std::size_t r = 0; r + 1 < bounds.size(); ++r) {
+    const auto share = std::span(plan.items).subspan(bounds[r], bounds[r + 1] - bounds[r]);
+    std::vector<result> results(share.size());
+    plan.sum(share, results, n, width, {});
+    for (std::size_t k = 0; k < share.size(); ++k) {
+      if (alone(share[k], results[k], crossings, n)) ++out.alone;
+    }
+    const auto spans = plan.combine(bounds[r], results, crossings, n);
+    gathered.insert(gathered.end(), spans.begin(), spans.end());
   }
-  for (std::size_t k = 0; k < plan.size(); ++k) {
-    if (plan[k].is_piece()) {
-      EXPECT_NE(gathered[k].sum, -1.0) << "no rank wrote slot " << k;
+  out.spans = gathered.size();
+  out.sum = plan.join(gathered, n, width);
+  return out;
+}
+
+// The items where a rank border is hardest for the joining: those that may not join, and those
+// next to them or to a change of binade, by the results of one process.
+template <class Plan>
+std::vector<std::size_t> hard_borders(const Plan& plan, std::int64_t n, double width,
+                                      const std::vector<std::int64_t>& crossings) {
+  std::vector<typename Plan::result> results(plan.items.size());
+  plan.sum(plan.items, results, n, width, {});
+  std::set<std::size_t> borders;
+  for (std::size_t k = 0; k < plan.items.size(); ++k) {
+    const bool changes = k > 0 && plan.items[k].binade != plan.items[k - 1].binade;
+    if (changes || alone(plan.items[k], results[k], crossings, n)) {
+      for (std::size_t at : {k, k + 1}) borders.insert(std::min(at, plan.items.size()));
     }
   }
-
-  const ordered_sum sum = ordered_pass(plan, gathered, width);
-  EXPECT_EQ(hex_bits(sum.sum), hex_bits(strict_sum(0.0, 0, n, width)));
-  EXPECT_EQ(sum.added_singly, exact_sum(sum_method::terms, n, width).result.added_singly);
+  return {borders.begin(), borders.end()};
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, GatheredSum,
-                         ::testing::Values(gather_case{1, 4}, gather_case{2, 3},
-                                           gather_case{1000, 3}, gather_case{1'000'003, 2},
-                                           gather_case{1'000'003, 3}, gather_case{3'000'017, 4},
-                                           gather_case{10'000'019, 7},
-                                           gather_case{10'000'019, 1000}),
-                         [](const auto& c) {
-                           return std::to_string(c.param.intervals) + "_intervals_on_" +
-                                  std::to_string(c.param.ranks) + "_ranks";
-                         });
+// R shares whose R - 1 inner borders are spread over the hard ones (the shares' sizes then vary
+// widely, empty ones among them where two fall together), or random where `random` is given.
+std::vector<std::size_t> borders_for(int ranks, const std::vector<std::size_t>& hard,
+                                     std::size_t items, std::mt19937_64* random) {
+  std::vector<std::size_t> bounds = {0};
+  for (int j = 1; j < ranks; ++j) {
+    if (random != nullptr) {
+      bounds.push_back(std::uniform_int_distribution<std::size_t>(0, items)(*random));
+    } else if (!hard.empty()) {
+      bounds.push_back(
+          hard[hard.size() * static_cast<std::size_t>(j) / static_cast<std::size_t>(ranks)]);
+    } else {
+      bounds.push_back(items * static_cast<std::size_t>(j) / static_cast<std::size_t>(ranks));
+    }
+  }
+  bounds.push_back(items);
+  std::sort(bounds.begin(), bounds.end());
+  return bounds;
+}
 
-TEST(GatherLayout, RefusesMoreItemsThanIntCountsAddress) {
+int binades_of(std::int64_t n, double width) {
+  return static_cast<int>(estimate_crossings(n, width).size()) + 1;
+}
+
+// On 1 to 7 ranks with borders at the hard items, and once with each rank count's own balanced
+// shares: the strict bits, the terms one process adds one by one, and few spans.
+template <class Plan>
+void expect_exact_on_ranks(const Plan& plan, std::int64_t n, sum_method method,
+                           std::mt19937_64* random = nullptr) {
+  const double width = interval_width(n);
+  const std::vector<std::int64_t> crossings = estimate_crossings(n, width);
+  const std::string strict = hex_bits(testing::plain_strict_loop(n));
+  const ordered_sum alone_sum = exact_sum(method, n, width).result;
+  const std::vector<std::size_t> hard = hard_borders(plan, n, width, crossings);
+  for (int ranks = 1; ranks <= 7; ++ranks) {
+    for (const bool balanced : {false, true}) {
+      const std::vector<std::size_t> bounds =
+          balanced ? share_bounds(std::span(plan.items), ranks)
+                   : borders_for(ranks, hard, plan.items.size(), random);
+      const played_sum got = play(plan, bounds, n, width, crossings);
+      std::ostringstream out;
+      out << "n = " << n << " on " << ranks << " ranks, borders";
+      for (std::size_t b : bounds) out << ' ' << b;
+      const std::string where = out.str();
+      EXPECT_EQ(hex_bits(got.sum.sum), strict) << where;
+      EXPECT_EQ(got.sum.added_singly, alone_sum.added_singly) << where;
+      EXPECT_EQ(got.sum.evaluated, alone_sum.evaluated) << where;
+      // A span ends at a rank border, a change of binade, or a result that stays alone.
+      EXPECT_LE(got.spans, 2 * got.alone + static_cast<std::size_t>(ranks + binades_of(n, width)))
+          << where << ": " << got.spans << " spans for " << plan.items.size() << " items";
+    }
+  }
+}
+
+void expect_exact_on_ranks(std::int64_t n, sum_method method, std::mt19937_64* random = nullptr) {
+  // Each rank played here sums its share on a team of two, as a rank of a node shared with others
+  // would; no team changes a result's bits.
+  omp_set_num_threads(2);
+  const double width = interval_width(n);
+  with_method_plan(method, n, width, estimate_crossings(n, width),
+                   [&](const auto& plan) { expect_exact_on_ranks(plan, n, method, random); });
+}
+
+class TermsGathered : public ::testing::TestWithParam<std::int64_t> {};
+
+TEST_P(TermsGathered, IsTheStrictSumOnOneToSevenRanks) {
+  expect_exact_on_ranks(GetParam(), sum_method::terms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TermsGathered,
+                         ::testing::Values(1, 2, 1000, 65'536, 1'000'003, 3'000'017, 10'000'019),
+                         [](const auto& n) { return std::to_string(n.param); });
+
+// Counts whose ties the runs method rounds in its walk (tests/sum/runs_sum_test.cpp says which):
+// a piece holding a tie, 234881024 with four ties in a row, 251658240 with 46.
+class RunsGathered : public ::testing::TestWithParam<std::int64_t> {};
+
+TEST_P(RunsGathered, IsTheStrictSumOnOneToSevenRanks) {
+  const std::int64_t n = GetParam();
+  ASSERT_TRUE(
+      has_runs(make_run_plan(n, interval_width(n), estimate_crossings(n, interval_width(n)))));
+  expect_exact_on_ranks(n, sum_method::runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RunsGathered,
+                         ::testing::Values(146'535'350, 234'881'024, 251'658'240),
+                         [](const auto& n) { return std::to_string(n.param); });
+
+TEST(GatheredSum, RandomCountsAndBordersAreTheStrictSum) {
+  const std::uint64_t seed = std::random_device{}();
+  std::mt19937_64 random(seed);
+  const std::int64_t terms_n =
+      std::uniform_int_distribution<std::int64_t>(10'000, 3'000'000)(random);
+  const std::int64_t runs_n =
+      std::uniform_int_distribution<std::int64_t>(150'000'000, 260'000'000)(random);
+  std::printf("seed %llu: %lld intervals by terms, %lld by runs\n",
+              static_cast<unsigned long long>(seed), static_cast<long long>(terms_n),
+              static_cast<long long>(runs_n));
+  expect_exact_on_ranks(terms_n, sum_method::terms, &random);
+  expect_exact_on_ranks(runs_n, sum_method::runs, &random);
+}
+
+// A wrong estimate puts joined results across a real crossing: they fail the ordered step's check
+// and are taken apart there. Both the plan and the joining are given the same wrong crossings, as
+// every rank of a job would be.
+TEST(GatheredSum, AWrongEstimateCostsNoBit) {
+  omp_set_num_threads(2);
+  for (const std::int64_t shift : {-30'000, 30'000}) {
+    for (const auto& [n, method] :
+         {std::pair{3'000'017, sum_method::terms}, std::pair{146'535'350, sum_method::runs}}) {
+      const double width = interval_width(n);
+      std::vector<std::int64_t> crossings = estimate_crossings(n, width);
+      for (std::int64_t& c : crossings) c = std::clamp<std::int64_t>(c + shift, 0, n);
+      const std::string strict = hex_bits(testing::plain_strict_loop(n));
+      with_method_plan(method, n, width, crossings, [&](const auto& plan) {
+        for (int ranks : {1, 3}) {
+          const auto bounds = share_bounds(std::span(plan.items), ranks);
+          EXPECT_EQ(hex_bits(play(plan, bounds, n, width, crossings).sum.sum), strict)
+              << n << " intervals, crossings moved by " << shift << ", " << ranks << " ranks";
+        }
+      });
+    }
+  }
+}
+
+TEST(GatherLayout, RefusesMoreResultsThanIntCountsAddress) {
   const std::size_t most = INT_MAX;
   const std::vector<std::size_t> fits = {0, most / 2, most};
   const gather_layout layout = layout_of(fits);

@@ -1,52 +1,78 @@
-// The gather of piece results between real ranks, run under mpirun: every rank's results, tie
-// flags included, must arrive on rank 0 in their slots, with shares of uneven sizes and an empty
-// one among them. Exits with status 1 (said on stderr) when any slot holds something else.
+// The gather of spans between real ranks, run under mpirun, for both kinds: every rank's spans,
+// every field of them (tie flags and tie records included), must arrive on rank 0 in rank order
+// with the bounds of each rank's, with counts of uneven sizes and an empty one among them. Exits
+// with status 1 (said on stderr) when any span or bound differs from what was sent.
 #include <mpi.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
-#include "cluster/gather.h"
 #include "cluster/gather_results.h"
 
 namespace {
 
-// What rank r sends for item k: a sum no other slot has, and ties in a pattern that differs from
-// slot to slot in both directions.
-pibench::piece_result sent(std::size_t k) {
-  return {8.0 + 0.25 * static_cast<double>(k), k % 3 == 1};
+// Rank 1 sends nothing; the others more the higher their rank.
+std::size_t count_of(int rank) { return rank == 1 ? 0 : 3 * static_cast<std::size_t>(rank) + 5; }
+
+std::size_t first_of(int rank) {
+  std::size_t first = 0;
+  for (int r = 0; r < rank; ++r) first += count_of(r);
+  return first;
 }
 
-// Rank 1's share is empty; the others grow with the rank.
-std::vector<std::size_t> uneven_bounds(int ranks) {
-  std::vector<std::size_t> bounds = {0};
-  for (int r = 0; r < ranks; ++r) {
-    bounds.push_back(bounds.back() + (r == 1 ? 0 : 3 * static_cast<std::size_t>(r) + 5));
+// The k-th span of all: fields no other span has, and ties in a pattern that differs from span
+// to span in both directions.
+pibench::piece_span piece_sent(std::size_t k) {
+  const auto at = static_cast<std::int64_t>(k);
+  return {7 * at, 7 * at + 3, 8.0 + 0.25 * static_cast<double>(k), at % 3 == 1 ? 1 : 0};
+}
+
+pibench::run_span run_sent(std::size_t k) {
+  pibench::run_span span;
+  const auto at = static_cast<std::int64_t>(k);
+  span.first = at;
+  span.last = at + 2;
+  span.sum.begin = 1000 * at;
+  span.sum.end = 1000 * at + 999;
+  span.sum.units = (std::int64_t{1} << 52) + at;
+  span.sum.evaluated = 11 * at;
+  span.sum.tie_terms = at % 4;
+  span.sum.tie_groups = at % 5;
+  span.sum.out_of_room = at % 2;
+  for (std::size_t g = 0; g < pibench::run_sum::tie_capacity; ++g) {
+    span.sum.ties[g] = {at * 100 + static_cast<std::int64_t>(g), at + 7, at % 3 + 1};
   }
-  return bounds;
+  return span;
 }
 
-int check(int ranks) {
-  int rank = 0;
-  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
-  const std::vector<std::size_t> bounds = uneven_bounds(ranks);
-  const pibench::gather_layout layout = pibench::layout_of(bounds);
-  const std::size_t first = bounds[static_cast<std::size_t>(rank)];
-  const std::size_t last = bounds[static_cast<std::size_t>(rank) + 1];
-  // The root's slots for the others start out as what none of them sends.
-  std::vector<pibench::piece_result> results(rank == 0 ? bounds.back() : last - first,
-                                             pibench::piece_result{-1.0, true});
-  const std::size_t offset = rank == 0 ? first : 0;
-  for (std::size_t k = first; k < last; ++k) results[k - first + offset] = sent(k);
+bool same(const pibench::piece_span& a, const pibench::piece_span& b) { return a == b; }
+bool same(const pibench::run_span& a, const pibench::run_span& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
-  pibench::gather_results(MPI_COMM_WORLD, 0, layout, results);
-  if (rank != 0) return 0;
+template <class Span, class Sent>
+int check(int rank, int ranks, Sent sent, const char* kind) {
+  std::vector<Span> mine;
+  for (std::size_t k = first_of(rank); k < first_of(rank + 1); ++k) mine.push_back(sent(k));
+  const pibench::gathered_spans<Span> got =
+      pibench::gather_spans(MPI_COMM_WORLD, 0, std::span<const Span>(mine));
+  if (rank != 0) return got.spans.empty() && got.bounds.empty() ? 0 : 1;
   int wrong = 0;
-  for (std::size_t k = 0; k < results.size(); ++k) {
-    const pibench::piece_result expected = sent(k);
-    if (results[k].sum != expected.sum || results[k].tie != expected.tie) {
-      std::fprintf(stderr, "slot %zu: %g %d, sent %g %d\n", k, results[k].sum, results[k].tie,
-                   expected.sum, expected.tie);
+  for (int r = 0; r <= ranks; ++r) {
+    if (got.bounds.size() != static_cast<std::size_t>(ranks) + 1 ||
+        got.bounds[static_cast<std::size_t>(r)] != first_of(r)) {
+      std::fprintf(stderr, "%s: the bound of rank %d is not %zu\n", kind, r, first_of(r));
+      return 1;
+    }
+  }
+  if (got.spans.size() != first_of(ranks)) {
+    std::fprintf(stderr, "%s: %zu spans, sent %zu\n", kind, got.spans.size(), first_of(ranks));
+    return 1;
+  }
+  for (std::size_t k = 0; k < got.spans.size(); ++k) {
+    if (!same(got.spans[k], sent(k))) {
+      std::fprintf(stderr, "%s: span %zu is not what was sent\n", kind, k);
       ++wrong;
     }
   }
@@ -57,9 +83,12 @@ int check(int ranks) {
 
 int main(int argc, char* argv[]) {
   MPI_Init(&argc, &argv);
+  int rank = 0;
   int ranks = 0;
+  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
   MPI_Comm_size(MPI_COMM_WORLD, &ranks);
-  const int status = check(ranks);
+  const int pieces = check<pibench::piece_span>(rank, ranks, piece_sent, "terms");
+  const int runs = check<pibench::run_span>(rank, ranks, run_sent, "runs");
   MPI_Finalize();
-  return status;
+  return pieces != 0 || runs != 0 ? 1 : 0;
 }
