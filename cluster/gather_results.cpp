@@ -9,34 +9,34 @@
 namespace pibench {
 namespace {
 
-// The three integers and the sum at their places in piece_span, and its whole size as the extent,
-// so that an array of spans is an array of this type.
-MPI_Datatype piece_span_type() {
+// The three integers and the sum at their places in piece_join, and its whole size as the extent,
+// so that an array of joins is an array of this type.
+MPI_Datatype piece_join_type() {
   const int lengths[4] = {1, 1, 1, 1};
-  const MPI_Aint places[4] = {offsetof(piece_span, first), offsetof(piece_span, last),
-                              offsetof(piece_span, sum), offsetof(piece_span, tie)};
+  const MPI_Aint places[4] = {offsetof(piece_join, first), offsetof(piece_join, last),
+                              offsetof(piece_join, sum), offsetof(piece_join, tie)};
   const MPI_Datatype types[4] = {MPI_INT64_T, MPI_INT64_T, MPI_DOUBLE, MPI_INT64_T};
   MPI_Datatype fields = MPI_DATATYPE_NULL;
   MPI_Datatype result = MPI_DATATYPE_NULL;
   MPI_Type_create_struct(4, lengths, places, types, &fields);
-  MPI_Type_create_resized(fields, 0, sizeof(piece_span), &result);
+  MPI_Type_create_resized(fields, 0, sizeof(piece_join), &result);
   MPI_Type_free(&fields);
   MPI_Type_commit(&result);
   return result;
 }
 
-// A run span is nothing but 64-bit integers.
-MPI_Datatype run_span_type() {
-  static_assert(sizeof(run_span) % sizeof(std::int64_t) == 0, "a run span is 64-bit words");
+// A run join is nothing but 64-bit integers.
+MPI_Datatype run_join_type() {
+  static_assert(sizeof(run_join) % sizeof(std::int64_t) == 0, "a run join is 64-bit words");
   MPI_Datatype result = MPI_DATATYPE_NULL;
-  MPI_Type_contiguous(static_cast<int>(sizeof(run_span) / sizeof(std::int64_t)), MPI_INT64_T,
+  MPI_Type_contiguous(static_cast<int>(sizeof(run_join) / sizeof(std::int64_t)), MPI_INT64_T,
                       &result);
   MPI_Type_commit(&result);
   return result;
 }
 
-template <class Span>
-gathered_spans<Span> gather(MPI_Comm comm, int root, std::span<const Span> mine,
+template <class Join>
+gathered_joins<Join> gather(MPI_Comm comm, int root, std::span<const Join> mine,
                             MPI_Datatype type) {
   int rank = 0;
   int ranks = 1;
@@ -48,17 +48,17 @@ gathered_spans<Span> gather(MPI_Comm comm, int root, std::span<const Span> mine,
   MPI_Request everyone_done = MPI_REQUEST_NULL;
   MPI_Ibarrier(comm, &everyone_done);
   wait_sleeping(everyone_done);
-  // How many each rank sends, then the spans themselves where those counts put them.
+  // How many each rank sends, then the joins themselves where those counts put them.
   const std::int64_t count = static_cast<std::int64_t>(mine.size());
   std::vector<std::int64_t> counts(rank == root ? static_cast<std::size_t>(ranks) : 0);
   MPI_Gather(&count, 1, MPI_INT64_T, counts.data(), 1, MPI_INT64_T, root, comm);
-  gathered_spans<Span> out;
+  gathered_joins<Join> out;
   if (rank == root) {
     out.bounds.push_back(0);
     for (const std::int64_t c : counts) out.bounds.push_back(out.bounds.back() + c);
     const gather_layout layout = layout_of(out.bounds);
-    out.spans.resize(out.bounds.back());
-    MPI_Gatherv(mine.data(), static_cast<int>(mine.size()), type, out.spans.data(),
+    out.joins.resize(out.bounds.back());
+    MPI_Gatherv(mine.data(), static_cast<int>(mine.size()), type, out.joins.data(),
                 layout.counts.data(), layout.displacements.data(), type, root, comm);
   } else {
     MPI_Gatherv(mine.data(), static_cast<int>(mine.size()), type, nullptr, nullptr, nullptr, type,
@@ -70,12 +70,12 @@ gathered_spans<Span> gather(MPI_Comm comm, int root, std::span<const Span> mine,
 
 }  // namespace
 
-gathered_spans<piece_span> gather_spans(MPI_Comm comm, int root, std::span<const piece_span> mine) {
-  return gather(comm, root, mine, piece_span_type());
+gathered_joins<piece_join> gather_joins(MPI_Comm comm, int root, std::span<const piece_join> mine) {
+  return gather(comm, root, mine, piece_join_type());
 }
 
-gathered_spans<run_span> gather_spans(MPI_Comm comm, int root, std::span<const run_span> mine) {
-  return gather(comm, root, mine, run_span_type());
+gathered_joins<run_join> gather_joins(MPI_Comm comm, int root, std::span<const run_join> mine) {
+  return gather(comm, root, mine, run_join_type());
 }
 
 }  // namespace pibench

@@ -17,7 +17,7 @@ rank_work sum_share(const place& here, const Plan& plan, std::int64_t n, double 
                     std::uint32_t start_tick) {
   using item = typename Plan::item;
   using result = typename Plan::result;
-  using span = typename Plan::span;
+  using join = typename Plan::joined;
   const std::span<const item> items = plan.items;
   const std::vector<std::size_t> bounds = share_bounds(items, here.ranks);
   const auto first = bounds[static_cast<std::size_t>(here.rank)];
@@ -26,14 +26,14 @@ rank_work sum_share(const place& here, const Plan& plan, std::int64_t n, double 
   std::vector<result> results(share.size());
   rank_work work;
   work.threads = plan.sum(share, results, n, width, meter.hook());
-  const std::vector<span> mine = plan.combine(first, results, crossings, n);
+  const std::vector<join> mine = plan.combine(first, results, crossings, n);
   work.share_ms = elapsed_ms(start_tick, GetTickCount());
 
-  const gathered_spans<span> gathered = gather_spans(here.comm, root, std::span<const span>(mine));
+  const gathered_joins<join> gathered = gather_joins(here.comm, root, std::span<const join>(mine));
   if (!here.is_root()) return work;
-  work.sum = plan.join(gathered.spans, n, width);
-  work.gathered_results = static_cast<std::int64_t>(gathered.spans.size());
-  work.gathered_bytes = work.gathered_results * static_cast<std::int64_t>(sizeof(span));
+  work.sum = plan.join(gathered.joins, n, width);
+  work.gathered_results = static_cast<std::int64_t>(gathered.joins.size());
+  work.gathered_bytes = work.gathered_results * static_cast<std::int64_t>(sizeof(join));
   for (int r = 0; r < here.ranks; ++r) {
     const auto at = static_cast<std::size_t>(r);
     if constexpr (std::is_same_v<result, run_sum>) {
@@ -41,7 +41,7 @@ rank_work sum_share(const place& here, const Plan& plan, std::int64_t n, double 
       // reaches from its first item's start to its last one's end, as those items did.
       std::vector<run_sum> sums;
       for (std::size_t k = gathered.bounds[at]; k < gathered.bounds[at + 1]; ++k) {
-        sums.push_back(gathered.spans[k].sum);
+        sums.push_back(gathered.joins[k].sum);
       }
       work.shares.push_back(terms_of(std::span<const run_sum>(sums), 0, sums.size()));
     } else {

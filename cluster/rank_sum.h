@@ -19,7 +19,7 @@ struct rank_work {
   ordered_sum sum;
   int threads = 1;
   std::uint32_t share_ms = 0;         // from the start to the end of the rank's own share
-  std::int64_t gathered_results = 0;  // on rank 0: the spans its ordered step read, its own among
+  std::int64_t gathered_results = 0;  // on rank 0: the joins its ordered step read, its own among
   std::int64_t gathered_bytes = 0;    // them, and their bytes as they travel
   std::vector<term_range> shares;
 };

@@ -17,15 +17,15 @@ ordered_sum terms_plan::join(std::span<const piece_result> results, std::int64_t
   return ordered_pass(items, results, width);
 }
 
-std::vector<piece_span> terms_plan::combine(std::size_t first,
+std::vector<piece_join> terms_plan::combine(std::size_t first,
                                             std::span<const piece_result> results,
                                             std::span<const std::int64_t> crossings,
                                             std::int64_t n) const {
   return combine_pieces(items, first, results, crossings, n);
 }
 
-ordered_sum terms_plan::join(std::span<const piece_span> spans, std::int64_t, double width) const {
-  return ordered_pass(items, spans, width);
+ordered_sum terms_plan::join(std::span<const piece_join> joins, std::int64_t, double width) const {
+  return ordered_pass(items, joins, width);
 }
 
 int runs_plan::sum(std::span<const run_item> share, std::span<run_sum> results, std::int64_t n,
@@ -37,14 +37,14 @@ ordered_sum runs_plan::join(std::span<const run_sum> results, std::int64_t n, do
   return walk_runs(n, width, items, results);
 }
 
-std::vector<run_span> runs_plan::combine(std::size_t first, std::span<const run_sum> results,
+std::vector<run_join> runs_plan::combine(std::size_t first, std::span<const run_sum> results,
                                          std::span<const std::int64_t> crossings,
                                          std::int64_t n) const {
   return combine_runs(items, first, results, crossings, n);
 }
 
-ordered_sum runs_plan::join(std::span<const run_span> spans, std::int64_t n, double width) const {
-  return walk_runs(n, width, items, spans);
+ordered_sum runs_plan::join(std::span<const run_join> joins, std::int64_t n, double width) const {
+  return walk_runs(n, width, items, joins);
 }
 
 }  // namespace pibench

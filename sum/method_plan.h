@@ -24,7 +24,7 @@ namespace pibench {
 struct terms_plan {
   using item = plan_item;
   using result = piece_result;
-  using span = piece_span;
+  using joined = piece_join;
   std::vector<plan_item> items;
   bool shows_progress = true;  // false where the runs method fell back to this plan
 
@@ -34,10 +34,10 @@ struct terms_plan {
   // The ordered sum from every item's result, in plan order.
   ordered_sum join(std::span<const piece_result> results, std::int64_t n, double width) const;
   // A share's results from items[first] on, joined by binade (sum/terms/combine.h), and the
-  // ordered sum from every share's spans, in plan order.
-  std::vector<piece_span> combine(std::size_t first, std::span<const piece_result> results,
+  // ordered sum from every share's joins, in plan order.
+  std::vector<piece_join> combine(std::size_t first, std::span<const piece_result> results,
                                   std::span<const std::int64_t> crossings, std::int64_t n) const;
-  ordered_sum join(std::span<const piece_span> spans, std::int64_t n, double width) const;
+  ordered_sum join(std::span<const piece_join> joins, std::int64_t n, double width) const;
 };
 
 // The runs method: the runs plan's items, summed on a team of as many threads as the work needs,
@@ -45,16 +45,16 @@ struct terms_plan {
 struct runs_plan {
   using item = run_item;
   using result = run_sum;
-  using span = run_span;
+  using joined = run_join;
   std::vector<run_item> items;
 
   int sum(std::span<const run_item> share, std::span<run_sum> results, std::int64_t n, double width,
           const progress_hook& progress) const;
   ordered_sum join(std::span<const run_sum> results, std::int64_t n, double width) const;
   // As for the terms plan (sum/runs/run_combine.h).
-  std::vector<run_span> combine(std::size_t first, std::span<const run_sum> results,
+  std::vector<run_join> combine(std::size_t first, std::span<const run_sum> results,
                                 std::span<const std::int64_t> crossings, std::int64_t n) const;
-  ordered_sum join(std::span<const run_span> spans, std::int64_t n, double width) const;
+  ordered_sum join(std::span<const run_join> joins, std::int64_t n, double width) const;
 };
 
 // Calls `use` with the plan of the method that sums n intervals of this width, cut around the

@@ -40,30 +40,30 @@ bool join_run_sums(run_sum& into, const run_sum& next) {
   return true;
 }
 
-std::vector<run_span> combine_runs(std::span<const run_item> items, std::size_t first,
+std::vector<run_join> combine_runs(std::span<const run_item> items, std::size_t first,
                                    std::span<const run_sum> results,
                                    std::span<const std::int64_t> crossings, std::int64_t n) {
-  std::vector<run_span> spans;
-  bool open = false;  // the last span may take the next item
+  std::vector<run_join> joins;
+  bool open = false;  // the last join may take the next item
   for (std::size_t k = 0; k < results.size(); ++k) {
     const run_item& item = items[first + k];
     const run_sum& sum = results[k];
     const auto at = static_cast<std::int64_t>(first + k);
-    const bool joins =
+    const bool joinable =
         whole(sum) && (sum.begin >= sum.end ||
                        inside_binade_estimate(item.binade, sum.begin, sum.end, crossings, n));
-    if (joins && open) {
+    if (joinable && open) {
       const run_item& before = items[first + k - 1];
       if (before.binade == item.binade && before.by_runs == item.by_runs &&
-          join_run_sums(spans.back().sum, sum)) {
-        spans.back().last = at + 1;
+          join_run_sums(joins.back().sum, sum)) {
+        joins.back().last = at + 1;
         continue;
       }
     }
-    spans.push_back({at, at + 1, sum});
-    open = joins;
+    joins.push_back({at, at + 1, sum});
+    open = joinable;
   }
-  return spans;
+  return joins;
 }
 
 }  // namespace pibench

@@ -27,7 +27,7 @@ namespace pibench {
 
 // The run sum of the plan's items [first, last) (indices into it): all 64-bit words, so that a
 // rank can send an array of them as it is.
-struct run_span {
+struct run_join {
   std::int64_t first = 0;
   std::int64_t last = 0;
   run_sum sum;
@@ -36,9 +36,9 @@ struct run_span {
 // J from A and B as above: false, with `into` unchanged, where they may not join.
 bool join_run_sums(run_sum& into, const run_sum& next);
 
-// The spans of items [first, first + results.size()), which results[k] is the sum of, in order and
+// The joins of items [first, first + results.size()), which results[k] is the sum of, in order and
 // covering each of those items once. `crossings` and n as the plan was made with.
-std::vector<run_span> combine_runs(std::span<const run_item> items, std::size_t first,
+std::vector<run_join> combine_runs(std::span<const run_item> items, std::size_t first,
                                    std::span<const run_sum> results,
                                    std::span<const std::int64_t> crossings, std::int64_t n);
 

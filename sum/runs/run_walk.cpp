@@ -45,14 +45,14 @@ by_binade summed_by_binade(std::span<const run_item> items, std::span<const run_
   return summed;
 }
 
-by_binade summed_by_binade(std::span<const run_item> items, std::span<const run_span> spans) {
+by_binade summed_by_binade(std::span<const run_item> items, std::span<const run_join> joins) {
   by_binade summed(64);
-  for (const run_span& span : spans) {
-    const run_sum& r = span.sum;
+  for (const run_join& join : joins) {
+    const run_sum& r = join.sum;
     if (r.begin < r.end) {
-      const auto first = static_cast<std::size_t>(span.first);
+      const auto first = static_cast<std::size_t>(join.first);
       summed[static_cast<std::size_t>(items[first].binade)].push_back(
-          {r.begin, r.end, &r, first, static_cast<std::size_t>(span.last)});
+          {r.begin, r.end, &r, first, static_cast<std::size_t>(join.last)});
     }
   }
   sort_by_index(summed);
@@ -169,11 +169,11 @@ ordered_sum walk_runs(std::int64_t n, double width, std::span<const run_item> it
 }
 
 ordered_sum walk_runs(std::int64_t n, double width, std::span<const run_item> items,
-                      std::span<const run_span> spans) {
-  walker w(n, width, items, summed_by_binade(items, spans));
+                      std::span<const run_join> joins) {
+  walker w(n, width, items, summed_by_binade(items, joins));
   w.walk();
   ordered_sum out = w.result();
-  for (const run_span& span : spans) out.evaluated += span.sum.evaluated;
+  for (const run_join& join : joins) out.evaluated += join.sum.evaluated;
   return out;
 }
 

@@ -21,9 +21,9 @@ namespace pibench {
 ordered_sum walk_runs(std::int64_t n, double width, std::span<const run_item> items,
                       std::span<const run_sum> results);
 
-// The same from the ranks' spans (sum/runs/run_combine.h), which cover the items once in order: a
+// The same from the ranks' joins (sum/runs/run_combine.h), which cover the items once in order: a
 // joined sum is added whole where it fits, as one item would be.
 ordered_sum walk_runs(std::int64_t n, double width, std::span<const run_item> items,
-                      std::span<const run_span> spans);
+                      std::span<const run_join> joins);
 
 }  // namespace pibench

@@ -27,17 +27,17 @@ namespace pibench {
 
 // The items [first, last) of the plan (indices into it) and, for pieces, the sum of their results.
 // Plain 64-bit fields, so that a rank can send an array of them as it is.
-struct piece_span {
+struct piece_join {
   std::int64_t first = 0;
   std::int64_t last = 0;
   double sum = 0.0;
   std::int64_t tie = 0;  // 1: its one piece holds a tie; never set for more than one piece
-  friend bool operator==(const piece_span&, const piece_span&) = default;
+  friend bool operator==(const piece_join&, const piece_join&) = default;
 };
 
-// The spans of plan items [first, first + results.size()), which results[k] is the result of, in
+// The joins of plan items [first, first + results.size()), which results[k] is the result of, in
 // order and covering each of those items once. `crossings` and n as the plan was made with.
-std::vector<piece_span> combine_pieces(std::span<const plan_item> plan, std::size_t first,
+std::vector<piece_join> combine_pieces(std::span<const plan_item> plan, std::size_t first,
                                        std::span<const piece_result> results,
                                        std::span<const std::int64_t> crossings, std::int64_t n);
 

@@ -30,22 +30,22 @@ ordered_sum ordered_pass(std::span<const plan_item> plan, std::span<const piece_
   return out;
 }
 
-ordered_sum ordered_pass(std::span<const plan_item> plan, std::span<const piece_span> spans,
+ordered_sum ordered_pass(std::span<const plan_item> plan, std::span<const piece_join> joins,
                          double width) {
   ordered_sum out;
-  for (const piece_span& span : spans) {
-    const auto first = static_cast<std::size_t>(span.first);
-    const auto last = static_cast<std::size_t>(span.last);
+  for (const piece_join& join : joins) {
+    const auto first = static_cast<std::size_t>(join.first);
+    const auto last = static_cast<std::size_t>(join.last);
     const plan_item& item = plan[first];
     if (last - first == 1) {
-      add_item(out, item, {span.sum, span.tie != 0}, width);
+      add_item(out, item, {join.sum, join.tie != 0}, width);
       continue;
     }
     // Several pieces of one binade, no tie among them (sum/terms/combine.h says why one addition
     // of their sum is theirs one after another).
     const std::int64_t terms = plan[last - 1].end - item.begin;
-    if (piece_fits(out.sum, binade_base(item.binade), span.sum)) {
-      out.sum += span.sum;
+    if (piece_fits(out.sum, binade_base(item.binade), join.sum)) {
+      out.sum += join.sum;
       out.evaluated += terms;
       continue;
     }

@@ -17,10 +17,10 @@ namespace pibench {
 ordered_sum ordered_pass(std::span<const plan_item> plan, std::span<const piece_result> results,
                          double width);
 
-// The same from the ranks' spans (sum/terms/combine.h), which cover the plan once in order. A span
+// The same from the ranks' joins (sum/terms/combine.h), which cover the plan once in order. A join
 // of several pieces is added in one exact addition where it fits; where it does not, its pieces
 // are summed again here and taken one at a time, as above.
-ordered_sum ordered_pass(std::span<const plan_item> plan, std::span<const piece_span> spans,
+ordered_sum ordered_pass(std::span<const plan_item> plan, std::span<const piece_join> joins,
                          double width);
 
 }  // namespace pibench

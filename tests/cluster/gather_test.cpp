@@ -1,8 +1,8 @@
 // What rank 0 gathers and walks: each rank's share summed, its results joined by binade, the
-// spans of every rank in rank order, and the method's ordered step over them. Ranks are played one
+// joins of every rank in rank order, and the method's ordered step over them. Ranks are played one
 // after another in this process, so the test needs no launcher (gather_transport.cpp sends real
-// spans between real ranks). The bits must be the strict loop's, with no more terms added one by
-// one than one process adds, and the spans must be few: by either method, on 1 to 7 ranks whose
+// joins between real ranks). The bits must be the strict loop's, with no more terms added one by
+// one than one process adds, and the joins must be few: by either method, on 1 to 7 ranks whose
 // borders fall where joining is hardest (at the items next to a crossing, at the results that hold
 // a tie, where the binade changes), for a table of counts and seeded random ones, and with an
 // estimate of the crossings that is wrong, which costs time but never a bit.
@@ -36,7 +36,7 @@ using testing::hex_bits;
 
 struct played_sum {
   ordered_sum sum;
-  std::size_t spans = 0;
+  std::size_t joins = 0;
   std::size_t alone = 0;  // results that may not join any other
 };
 
@@ -53,13 +53,13 @@ bool alone(const run_item& item, const run_sum& result, const std::vector<std::i
           !inside_binade_estimate(item.binade, result.begin, result.end, crossings, n));
 }
 
-// Every rank's share summed and joined, the spans put after each other as the gather does, and
+// Every rank's share summed and joined, the joins put after each other as the gather does, and
 // the ordered step over them.
 template <class Plan>
 played_sum play(const Plan& plan, const std::vector<std::size_t>& bounds, std::int64_t n,
                 double width, const std::vector<std::int64_t>& crossings) {
   using result = typename Plan::result;
-  std::vector<typename Plan::span> gathered;
+  std::vector<typename Plan::joined> gathered;
   played_sum out;
   for (std::size_t r = 0; r + 1 < bounds.size(); ++r) {
     const auto share = std::span(plan.items).subspan(bounds[r], bounds[r + 1] - bounds[r]);
@@ -68,10 +68,10 @@ played_sum play(const Plan& plan, const std::vector<std::size_t>& bounds, std::i
     for (std::size_t k = 0; k < share.size(); ++k) {
       if (alone(share[k], results[k], crossings, n)) ++out.alone;
     }
-    const auto spans = plan.combine(bounds[r], results, crossings, n);
-    gathered.insert(gathered.end(), spans.begin(), spans.end());
+    const auto joins = plan.combine(bounds[r], results, crossings, n);
+    gathered.insert(gathered.end(), joins.begin(), joins.end());
   }
-  out.spans = gathered.size();
+  out.joins = gathered.size();
   out.sum = plan.join(gathered, n, width);
   return out;
 }
@@ -118,7 +118,7 @@ int binades_of(std::int64_t n, double width) {
 }
 
 // On 1 to 7 ranks with borders at the hard items, and once with each rank count's own balanced
-// shares: the strict bits, the terms one process adds one by one, and few spans.
+// shares: the strict bits, the terms one process adds one by one, and few joins.
 template <class Plan>
 void expect_exact_on_ranks(const Plan& plan, std::int64_t n, sum_method method,
                            std::mt19937_64* random = nullptr) {
@@ -140,9 +140,9 @@ void expect_exact_on_ranks(const Plan& plan, std::int64_t n, sum_method method,
       EXPECT_EQ(hex_bits(got.sum.sum), strict) << where;
       EXPECT_EQ(got.sum.added_singly, alone_sum.added_singly) << where;
       EXPECT_EQ(got.sum.evaluated, alone_sum.evaluated) << where;
-      // A span ends at a rank border, a change of binade, or a result that stays alone.
-      EXPECT_LE(got.spans, 2 * got.alone + static_cast<std::size_t>(ranks + binades_of(n, width)))
-          << where << ": " << got.spans << " spans for " << plan.items.size() << " items";
+      // A join ends at a rank border, a change of binade, or a result that stays alone.
+      EXPECT_LE(got.joins, 2 * got.alone + static_cast<std::size_t>(ranks + binades_of(n, width)))
+          << where << ": " << got.joins << " joins for " << plan.items.size() << " items";
     }
   }
 }

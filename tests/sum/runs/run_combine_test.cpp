@@ -151,57 +151,57 @@ std::vector<std::int64_t> stretches() {
   return crossings;
 }
 
-struct spans_case {
+struct joins_case {
   const char* name;
   std::vector<run_item> items;
   std::vector<run_sum> sums;
-  std::vector<std::pair<std::int64_t, std::int64_t>> spans;  // [first, last) of each
+  std::vector<std::pair<std::int64_t, std::int64_t>> joins;  // [first, last) of each
 };
 
-void PrintTo(const spans_case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const joins_case& c, std::ostream* out) { *out << c.name; }
 
-class CombineRuns : public ::testing::TestWithParam<spans_case> {};
+class CombineRuns : public ::testing::TestWithParam<joins_case> {};
 
 TEST_P(CombineRuns, JoinsOnlyOneBinadeAndOneWayWellInsideItsEstimate) {
-  const spans_case& c = GetParam();
+  const joins_case& c = GetParam();
   const std::vector<std::int64_t> crossings = stretches();
-  const std::vector<run_span> spans = combine_runs(c.items, 0, c.sums, crossings, n);
+  const std::vector<run_join> joins = combine_runs(c.items, 0, c.sums, crossings, n);
   std::vector<std::pair<std::int64_t, std::int64_t>> got;
-  for (const run_span& span : spans) got.emplace_back(span.first, span.last);
-  EXPECT_EQ(got, c.spans);
-  // Every joined span holds its items' units.
-  for (const run_span& span : spans) {
+  for (const run_join& join : joins) got.emplace_back(join.first, join.last);
+  EXPECT_EQ(got, c.joins);
+  // Every joined join holds its items' units.
+  for (const run_join& join : joins) {
     std::int64_t units = 0;
-    for (auto k = span.first; k < span.last; ++k)
+    for (auto k = join.first; k < join.last; ++k)
       units += c.sums[static_cast<std::size_t>(k)].units;
-    EXPECT_EQ(span.sum.units, units) << "span from item " << span.first;
+    EXPECT_EQ(join.sum.units, units) << "join from item " << join.first;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CombineRuns,
     ::testing::Values(
-        spans_case{"one_binade_is_one_span",
+        joins_case{"one_binade_is_one_join",
                    {item_of(20, true), item_of(20, true), item_of(20, true)},
                    {plain_sum(1'810'000, 1'820'000, 5), plain_sum(1'820'000, 1'830'000, 6),
                     plain_sum(1'830'000, 1'840'000, 7)},
                    {{0, 3}}},
-        spans_case{"a_binade_change_starts_a_span",
+        joins_case{"a_binade_change_starts_a_join",
                    {item_of(20, true), item_of(20, true), item_of(21, true)},
                    {plain_sum(1'810'000, 1'820'000, 5), plain_sum(1'820'000, 1'830'000, 6),
                     plain_sum(1'910'000, 1'920'000, 7)},
                    {{0, 2}, {2, 3}}},
-        spans_case{"levels_and_pieces_stay_apart",
+        joins_case{"levels_and_pieces_stay_apart",
                    {item_of(20, true), item_of(20, false), item_of(20, false)},
                    {plain_sum(1'810'000, 1'820'000, 5), plain_sum(1'820'000, 1'830'000, 6),
                     plain_sum(1'830'000, 1'840'000, 7)},
                    {{0, 1}, {1, 3}}},
-        spans_case{"a_sum_near_a_crossing_travels_alone",
+        joins_case{"a_sum_near_a_crossing_travels_alone",
                    {item_of(20, true), item_of(20, true), item_of(20, true), item_of(20, true)},
                    {plain_sum(1'797'000, 1'810'000, 5), plain_sum(1'810'000, 1'820'000, 6),
                     plain_sum(1'820'000, 1'890'000, 7), plain_sum(1'890'000, 1'910'000, 8)},
                    {{0, 1}, {1, 3}, {3, 4}}},
-        spans_case{"an_empty_sum_joins_its_neighbour",
+        joins_case{"an_empty_sum_joins_its_neighbour",
                    {item_of(20, true), item_of(20, true), item_of(20, true)},
                    {plain_sum(1'810'000, 1'820'000, 5), plain_sum(1'825'000, 1'825'000, 0),
                     plain_sum(1'820'000, 1'830'000, 7)},
@@ -214,10 +214,10 @@ TEST(CombineRuns, ASumThatLostItsTiesTravelsAloneAndJoinsNothing) {
                                plain_sum(1'820'000, 1'830'000, 6),
                                plain_sum(1'830'000, 1'840'000, 7)};
   sums[1].tie_groups = run_sum::tie_capacity + 1;
-  const std::vector<run_span> spans = combine_runs(items, 0, sums, stretches(), n);
-  ASSERT_EQ(spans.size(), 3u);
-  EXPECT_FALSE(spans[1].sum.ties_kept());
-  EXPECT_EQ(spans[2].first, 2);
+  const std::vector<run_join> joins = combine_runs(items, 0, sums, stretches(), n);
+  ASSERT_EQ(joins.size(), 3u);
+  EXPECT_FALSE(joins[1].sum.ties_kept());
+  EXPECT_EQ(joins[2].first, 2);
 }
 
 }  // namespace

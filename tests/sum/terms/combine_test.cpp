@@ -1,4 +1,4 @@
-// A rank's pieces joined by binade: results in, spans out, on plans of the test's making. Joined
+// A rank's pieces joined by binade: results in, joins out, on plans of the test's making. Joined
 // are only consecutive pieces of one binade, without a tie, well inside the estimate's stretch of
 // that binade; everything else travels alone, its tie flag with it.
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ struct combine_case {
   std::vector<plan_item> items;
   std::vector<piece_result> results;
   std::size_t first;  // where the share starts in the plan (the items before it are the test's)
-  std::vector<piece_span> spans;
+  std::vector<piece_join> joins;
 };
 
 void PrintTo(const combine_case& c, std::ostream* out) { *out << c.name; }
@@ -43,7 +43,7 @@ TEST_P(CombinePieces, JoinsOnlyWhatSurelyAddsAsOne) {
   // The share is the items from c.first on; a plan begins before it.
   std::vector<plan_item> plan(c.first, plan_item{0, 1, one_by_one});
   plan.insert(plan.end(), c.items.begin(), c.items.end());
-  EXPECT_EQ(combine_pieces(plan, c.first, c.results, stretches(), n), c.spans);
+  EXPECT_EQ(combine_pieces(plan, c.first, c.results, stretches(), n), c.joins);
 }
 
 // Binade 20's stretch is [1800000, 1900000), binade 19's [1700000, 1800000).
@@ -51,13 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CombinePieces,
     ::testing::Values(
         combine_case{
-            "one_binade_is_one_span",
+            "one_binade_is_one_join",
             {{1'810'000, 1'820'000, 20}, {1'820'000, 1'830'000, 20}, {1'830'000, 1'840'000, 20}},
             {{0.5, false}, {0.25, false}, {1.0, false}},
             0,
             {{0, 3, 1.75, 0}}},
         combine_case{
-            "a_binade_change_starts_a_span",
+            "a_binade_change_starts_a_join",
             {{1'780'000, 1'790'000, 19}, {1'810'000, 1'820'000, 20}, {1'820'000, 1'830'000, 20}},
             {{0.5, false}, {0.25, false}, {1.0, false}},
             0,
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{0.5, false}, {0.25, false}},
                      5,
                      {{5, 7, 0.75, 0}}},
-        combine_case{"an_empty_share_has_no_spans", {}, {}, 3, {}}),
+        combine_case{"an_empty_share_has_no_joins", {}, {}, 3, {}}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST(BinadeEstimate, HoldsFromTheGuardPastOneCrossingToTheGuardBeforeTheNext) {
