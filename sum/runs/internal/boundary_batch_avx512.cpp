@@ -222,6 +222,9 @@ std::int64_t boundary_batch_avx512(std::int64_t first, int count, double spacing
   std::int64_t inside_total = 0;
   unsigned unusual = 0;
   double predicted[most_levels];
+  // Whether a part of the batch went the general way: from then on the result may be -1, and the
+  // parts proved inside need their flags too (all proved, no tie).
+  bool general = false;
   for (int done = 0; done < count; done += most_levels) {
     const int here = count - done < most_levels ? count - done : most_levels;
     const double top = static_cast<double>(first - done);
@@ -229,8 +232,11 @@ std::int64_t boundary_batch_avx512(std::int64_t first, int count, double spacing
     std::int64_t part = 0;
     if (summable && proved_inside(top, here, c, predicted, boundary + done, part)) {
       inside_total += part;
+      if (general) std::memset(flags + done, boundary_proved, static_cast<std::size_t>(here));
       continue;
     }
+    if (!general) std::memset(flags, boundary_proved, static_cast<std::size_t>(done));
+    general = true;
     // The midpoints fall by eight spacings a group, exactly.
     __m512d m = midpoint(group_levels(top, 0, here), c);
     const __m512d step = _mm512_mul_pd(broadcast(lanes_per_vector), c.spacing);
