@@ -154,7 +154,12 @@ TEST_P(BlockPath, SeededRandomRangesGiveTheScalarBits) {
     const auto length = static_cast<std::int32_t>(testing::uniform(generator, 0, 2'000));
     const auto begin = static_cast<std::int32_t>(
         testing::uniform(generator, 0, std::numeric_limits<std::int32_t>::max() - length));
-    const double start = static_cast<double>(testing::uniform(generator, 0, 4'000'000'000)) / 8;
+    // Far from zero every addition rounds only its term, whatever the order; near zero and across
+    // the small binades the order shows, so the accumulator also starts below zero, for the sum to
+    // pass through them.
+    const double scale = k % 3 == 0 ? 4'000'000'000.0 : k % 3 == 1 ? -3.0 * length : 8.0;
+    const double start =
+        scale * static_cast<double>(testing::uniform(generator, 0, 1 << 30)) * 0x1p-30;
     const SumRange r{begin, begin + length, start, 1.0 / static_cast<double>(n)};
     std::printf("N %lld, %s\n", static_cast<long long>(n), describe(r).c_str());
     EXPECT_EQ(hex_bits(GetParam().entry(r.start, r.begin, r.end, r.width)), hex_bits(scalar_sum(r)))
