@@ -8,8 +8,11 @@ cmake_minimum_required(VERSION 3.25)
 if(NOT OBJDUMP OR NOT FILES)
   message(FATAL_ERROR "usage: cmake -D OBJDUMP=... -D FILES=... -P no_fused_test.cmake")
 endif()
-# x86's FMA3 and FMA4 forms (vfmadd231sd, vfnmsubpd, vfmaddsubps, ...).
-set(fused "[ \t](v?f(n?m(add|sub)|maddsub|msubadd)[0-9]*[ps][sd])[ \t]")
+# x86's FMA3 and FMA4 forms (vfmadd231sd, vfnmsubpd, vfmaddsubps, ...), on any register, masked or
+# with a rounding of their own (AVX-512: vfmadd231pd %zmm1,%zmm2,%zmm3{%k1}, vfmadd213pd {rn-sae},
+# ...), in half precision (vfmadd132ph, vfmaddcsh, vfcmaddcph), the four-iteration forms
+# (v4fmaddps, v4fnmaddss) and the dot products that add their products rounded once (vdpbf16ps).
+set(fused "[ \t](v?f(n?m(add|sub)|maddsub|msubadd)[0-9]*[ps][sdh]|vfc?maddc[ps]h|v4fn?madd[ps]s|vdpbf16ps)[ \t]")
 set(found "")
 foreach(file IN LISTS FILES)
   execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn ${file} OUTPUT_VARIABLE listing
