@@ -58,7 +58,11 @@ std::vector<isa_source> independent_isa_sources() {
   const bool avx2 = IsProcessorFeaturePresent(PF_AVX_INSTRUCTIONS_AVAILABLE) &&
                     IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE);
   const bool avx512f = IsProcessorFeaturePresent(PF_AVX512F_INSTRUCTIONS_AVAILABLE);
-  sources.push_back({"IsProcessorFeaturePresent", with_avx512(avx2, avx512f)});
+  // Wine (8 seen) answers no for AVX512F whatever the processor and the host save; its ntdll is
+  // known by the function that names Wine's version.
+  const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+  sources.push_back({"IsProcessorFeaturePresent", with_avx512(avx2, avx512f),
+                     wine ? isa_avx2 : isa_avx2 | isa_avx512});
 #else
   std::ifstream cpuinfo("/proc/cpuinfo");
   std::ostringstream text;
@@ -73,7 +77,7 @@ isa_set detected_isa() { return isa_from_registers(read_isa_registers()); }
 std::string disputed_absence(const char* name, isa_set required) {
   if (has_all(detected_isa(), required)) return "";
   for (const isa_source& source : independent_isa_sources()) {
-    if (has_all(source.supported, required)) {
+    if (has_all(source.known, required) && has_all(source.supported, required)) {
       return source.name + " says this machine runs the " + name +
              " path, and the project's detection says it does not";
     }

@@ -18,6 +18,7 @@ TEST(IsaDetection, AgreesWithEveryIndependentSource) {
   ASSERT_FALSE(sources.empty());
   for (const isa_source& source : sources) {
     for (const auto& [name, extension] : {std::pair{"AVX2", isa_avx2}, {"AVX-512", isa_avx512}}) {
+      if ((source.known & extension) == 0) continue;
       EXPECT_EQ(source.supported & extension, detected & extension)
           << source.name << " says " << name << (source.supported & extension ? " is" : " is not")
           << " usable here; the project's detection says it "
