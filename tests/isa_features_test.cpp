@@ -15,7 +15,8 @@ constexpr std::uint32_t sse3 = 1u << 0, ssse3 = 1u << 9, osxsave = 1u << 27, avx
 constexpr std::uint32_t avx2 = 1u << 5, avx512f = 1u << 16;
 constexpr std::uint32_t baseline_edx = 0x0789'8001;  // x87, CMOV, MMX, FXSR, SSE, SSE2 and more
 constexpr std::uint64_t x87_xmm_ymm = 0x7, with_zmm = 0xE7;
-constexpr std::uint64_t opmask = 1u << 5, zmm_upper = 1u << 6, zmm_high = 1u << 7;
+constexpr std::uint64_t ymm_upper = 1u << 2, opmask = 1u << 5, zmm_upper = 1u << 6,
+                        zmm_high = 1u << 7;
 
 constexpr cpuid_registers genuine_intel(std::uint32_t highest_leaf) {
   return {highest_leaf, 0x756E'6547, 0x6C65'746E, 0x4965'6E69};
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {genuine_intel(0xD),
                       {0, 0, osxsave | avx, baseline_edx},
                       {0, avx2 | avx512f, 0, 0},
-                      with_zmm & ~0x4},
+                      with_zmm & ~ymm_upper},
                      0},
         IdentityCase{
             "avx512f_without_avx2",
