@@ -1,17 +1,16 @@
 // One of the loops the programs are measured against, run as a whole process so that it can be
 // timed the way the programs are: "floor" (the chain of additions alone), "divider-floor" (the
-// terms alone, summed in no order; serial only) or "textbook" (the plain scalar loop). Built twice
-// from this source: without OpenMP over the whole range on one thread, and with it, each thread
-// of the runtime's default team one chain over its static share.
+// terms alone, summed in no order, at the widest vectors the processor has; it names that path on a
+// line of its own after the sum) or "textbook" (the plain scalar loop). Built twice from this
+// source: without OpenMP over the whole range on one thread, and with it, each thread of the
+// runtime's default team one chain (or one divider floor) over its static share.
 #include <cstdio>
 #include <string_view>
 
 #include "bench/baselines.h"
-#include "kernel/integration.h"
-#ifndef _OPENMP
 #include "bench/divider_floor.h"
 #include "kernel/chosen_path.h"
-#endif
+#include "kernel/integration.h"
 
 namespace {
 
@@ -20,19 +19,28 @@ using namespace pibench;
 struct loop {
   const char* name;
   double (*sum)();
+  const char* (*path)();  // the instruction-set path it names, if any
 };
+
+const char* divider_floor_path() { return chosen_path<bench::divider_floor_paths>().name; }
 
 #ifdef _OPENMP
 constexpr loop loops[] = {
-    {"floor", [] { return bench::parallel_addition_chain(); }},
-    {"textbook", [] { return bench::parallel_textbook_sum(step); }},
+    {"floor", [] { return bench::parallel_addition_chain(); }, nullptr},
+    {"divider-floor",
+     [] {
+       return bench::parallel_divider_floor(chosen_path<bench::divider_floor_paths>().entry, step);
+     },
+     divider_floor_path},
+    {"textbook", [] { return bench::parallel_textbook_sum(step); }, nullptr},
 };
 #else
 constexpr loop loops[] = {
-    {"floor", [] { return bench::addition_chain(0.0, 0, interval_count); }},
+    {"floor", [] { return bench::addition_chain(0.0, 0, interval_count); }, nullptr},
     {"divider-floor",
-     [] { return chosen_path<bench::divider_floor_paths>().entry(0, interval_count, step); }},
-    {"textbook", [] { return bench::textbook_sum(0.0, 0, interval_count, step); }},
+     [] { return chosen_path<bench::divider_floor_paths>().entry(0, interval_count, step); },
+     divider_floor_path},
+    {"textbook", [] { return bench::textbook_sum(0.0, 0, interval_count, step); }, nullptr},
 };
 #endif
 
@@ -44,6 +52,7 @@ int main(int argc, char* argv[]) {
     if (name == candidate.name) {
       // The sum, so that the work is used and can be checked: 1e9 for the floor, pi/step else.
       std::printf("%.17g\n", candidate.sum());
+      if (candidate.path != nullptr) std::printf("path: %s\n", candidate.path());
       return 0;
     }
   }

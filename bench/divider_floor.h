@@ -20,8 +20,10 @@ using divider_floor_entry = double (*)(std::int32_t begin, std::int32_t end, dou
 // The terms of [begin, end), summed in an order of each version's own.
 double divider_floor_sse2(std::int32_t begin, std::int32_t end, double width);
 double divider_floor_avx2(std::int32_t begin, std::int32_t end, double width);
+double divider_floor_avx512(std::int32_t begin, std::int32_t end, double width);
 
 inline constexpr isa_path<divider_floor_entry> divider_floor_paths[] = {
+    {"avx512", isa_avx2 | isa_avx512, divider_floor_avx512},
     {"avx2", isa_avx2, divider_floor_avx2},
     {"sse2", 0, divider_floor_sse2},
 };

@@ -152,10 +152,14 @@ void register_all() {
   };
   real_time(benchmark::RegisterBenchmark("serial/floor", floor_serial));
   const isa_set supported = isa_from_registers(read_isa_registers());
-  const auto& divider = first_supported_path(divider_floor_paths, supported);
-  real_time(benchmark::RegisterBenchmark(
-      ("serial/divider_floor(" + std::string(divider.name) + ")").c_str(),
-      [entry = divider.entry](benchmark::State& state) { divider_floor_serial(state, entry); }));
+  // Every width the processor has, the widest (the one the programs are measured against) first:
+  // whether a wider vector divides faster here shows side by side.
+  for (const auto& divider : divider_floor_paths) {
+    if (!runs_on(divider, supported)) continue;
+    real_time(benchmark::RegisterBenchmark(
+        ("serial/divider_floor(" + std::string(divider.name) + ")").c_str(),
+        [entry = divider.entry](benchmark::State& state) { divider_floor_serial(state, entry); }));
+  }
   real_time(benchmark::RegisterBenchmark("serial/textbook", [](benchmark::State& state) {
     serial_exact(state, [](double s, std::int32_t b, std::int32_t e) {
       return textbook_sum(s, b, e, step);

@@ -21,8 +21,10 @@ using block_sum_entry = double (*)(double sum, std::int32_t begin, std::int32_t 
 // Same contract as block_sum(), each on its own instruction set.
 double block_sum_sse2(double sum, std::int32_t begin, std::int32_t end, double width);
 double block_sum_avx2(double sum, std::int32_t begin, std::int32_t end, double width);
+double block_sum_avx512(double sum, std::int32_t begin, std::int32_t end, double width);
 
 inline constexpr isa_path<block_sum_entry> block_paths[] = {
+    {"avx512", isa_avx2 | isa_avx512, block_sum_avx512},
     {"avx2", isa_avx2, block_sum_avx2},
     {"sse2", 0, block_sum_sse2},
 };

@@ -8,11 +8,17 @@ constexpr std::uint32_t leaf1_ecx_osxsave = 1u << 27;  // the OS has enabled XSA
 constexpr std::uint32_t leaf1_ecx_avx = 1u << 28;
 // CPUID leaf 7 sub-leaf 0, EBX.
 constexpr std::uint32_t leaf7_ebx_avx2 = 1u << 5;
+constexpr std::uint32_t leaf7_ebx_avx512f = 1u << 16;
 // XCR0: the register states the OS saves. A vector instruction whose registers the OS does not save
 // faults, however the processor advertises it.
 constexpr std::uint64_t xcr0_sse = 1u << 1;        // XMM registers
 constexpr std::uint64_t xcr0_ymm_upper = 1u << 2;  // upper halves of YMM0-15
 constexpr std::uint64_t xcr0_ymm_state = xcr0_sse | xcr0_ymm_upper;
+constexpr std::uint64_t xcr0_opmask = 1u << 5;     // k0-k7
+constexpr std::uint64_t xcr0_zmm_upper = 1u << 6;  // upper halves of ZMM0-15
+constexpr std::uint64_t xcr0_zmm_high = 1u << 7;   // ZMM16-31
+constexpr std::uint64_t xcr0_zmm_state =
+    xcr0_ymm_state | xcr0_opmask | xcr0_zmm_upper | xcr0_zmm_high;
 
 bool has_all(std::uint64_t word, std::uint64_t bits) { return (word & bits) == bits; }
 
@@ -27,7 +33,12 @@ isa_set isa_from_registers(const isa_registers& registers) {
   if (!has_all(ecx1, leaf1_ecx_osxsave | leaf1_ecx_avx)) return 0;
   if (!has_all(registers.xcr0, xcr0_ymm_state)) return 0;
 
-  return has_all(ebx7, leaf7_ebx_avx2) ? isa_avx2 : 0;
+  if (!has_all(ebx7, leaf7_ebx_avx2)) return 0;
+
+  // An OS that saves the YMM state but not the ZMM state (an older kernel, or a hypervisor that
+  // hides it) faults on the first AVX-512 instruction, whatever leaf 7 says.
+  const bool avx512 = has_all(ebx7, leaf7_ebx_avx512f) && has_all(registers.xcr0, xcr0_zmm_state);
+  return isa_avx2 | (avx512 ? isa_avx512 : 0);
 }
 
 isa_registers read_isa_registers() {

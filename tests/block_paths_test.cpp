@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "kernel/isa_features.h"
 #include "tests/bits.h"
 #include "tests/isa_sources.h"
+#include "tests/seeded_random.h"
 #include "tests/supported_path_test.h"
 
 namespace pibench {
@@ -141,6 +143,28 @@ TEST_P(BlockPath, ContinuingBlocksEqualsOneBlock) {
   for (int k = 0; k + 1 < 9; ++k) blocks = GetParam().entry(blocks, cuts[k], cuts[k + 1], step);
   EXPECT_EQ(hex_bits(blocks), hex_bits(one_block));
   EXPECT_EQ(hex_bits(one_block), hex_bits(scalar_sum({cuts[0], cuts[8], 0.0, step})));
+}
+
+TEST_P(BlockPath, SeededRandomRangesGiveTheScalarBits) {
+  // Random interval counts N (the width 1/N), ranges anywhere in them, and accumulators from zero
+  // to past the programs' sum, where the rounding of every addition shows.
+  std::mt19937_64 generator = testing::seeded_generator("random N, ranges and accumulators");
+  for (int k = 0; k < 24; ++k) {
+    const std::int64_t n = testing::uniform(generator, 1, std::numeric_limits<std::int32_t>::max());
+    const auto length = static_cast<std::int32_t>(testing::uniform(generator, 0, 2'000));
+    const auto begin = static_cast<std::int32_t>(
+        testing::uniform(generator, 0, std::numeric_limits<std::int32_t>::max() - length));
+    // Far from zero every addition rounds only its term, whatever the order; near zero and across
+    // the small binades the order shows, so the accumulator also starts below zero, for the sum to
+    // pass through them.
+    const double scale = k % 3 == 0 ? 4'000'000'000.0 : k % 3 == 1 ? -3.0 * length : 8.0;
+    const double start =
+        scale * static_cast<double>(testing::uniform(generator, 0, 1 << 30)) * 0x1p-30;
+    const SumRange r{begin, begin + length, start, 1.0 / static_cast<double>(n)};
+    std::printf("N %lld, %s\n", static_cast<long long>(n), describe(r).c_str());
+    EXPECT_EQ(hex_bits(GetParam().entry(r.start, r.begin, r.end, r.width)), hex_bits(scalar_sum(r)))
+        << "N " << n << ", " << describe(r);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Isa, BlockPath, ::testing::ValuesIn(block_paths), testing::path_name());

@@ -22,9 +22,15 @@ bool has_word(std::string_view line, std::string_view word) {
   return false;
 }
 
+// AVX-512 counts only on top of AVX2, as the project's decision has it.
+isa_set with_avx512(bool avx2, bool avx512f) {
+  return avx2 ? isa_avx2 | (avx512f ? isa_avx512 : 0) : 0;
+}
+
 isa_set from_compiler_runtime() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") ? isa_avx2 : 0;
+  return with_avx512(__builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2"),
+                     __builtin_cpu_supports("avx512f"));
 }
 
 }  // namespace
@@ -40,7 +46,8 @@ std::optional<isa_set> isa_from_cpuinfo(std::string_view text) {
     const std::string_view name = line.substr(0, line.find_first_of(" \t:"));
     if (name != "flags") continue;
     const std::string_view words = line.substr(colon + 1);
-    return has_word(words, "avx") && has_word(words, "avx2") ? isa_avx2 : 0;
+    return with_avx512(has_word(words, "avx") && has_word(words, "avx2"),
+                       has_word(words, "avx512f"));
   }
   return std::nullopt;
 }
@@ -50,7 +57,12 @@ std::vector<isa_source> independent_isa_sources() {
 #if defined(_WIN32)
   const bool avx2 = IsProcessorFeaturePresent(PF_AVX_INSTRUCTIONS_AVAILABLE) &&
                     IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE);
-  sources.push_back({"IsProcessorFeaturePresent", avx2 ? isa_avx2 : 0});
+  const bool avx512f = IsProcessorFeaturePresent(PF_AVX512F_INSTRUCTIONS_AVAILABLE);
+  // Wine (8 seen) answers no for AVX512F whatever the processor and the host save; its ntdll is
+  // known by the function that names Wine's version.
+  const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+  sources.push_back({"IsProcessorFeaturePresent", with_avx512(avx2, avx512f),
+                     wine ? isa_avx2 : isa_avx2 | isa_avx512});
 #else
   std::ifstream cpuinfo("/proc/cpuinfo");
   std::ostringstream text;
@@ -65,7 +77,7 @@ isa_set detected_isa() { return isa_from_registers(read_isa_registers()); }
 std::string disputed_absence(const char* name, isa_set required) {
   if (has_all(detected_isa(), required)) return "";
   for (const isa_source& source : independent_isa_sources()) {
-    if (has_all(source.supported, required)) {
+    if (has_all(source.known, required) && has_all(source.supported, required)) {
       return source.name + " says this machine runs the " + name +
              " path, and the project's detection says it does not";
     }

@@ -1,8 +1,8 @@
 // What this machine supports of the block-sum paths' extensions, as sources other than the
 // project's own detection see it: the compiler's runtime (__builtin_cpu_supports, its own CPUID and
 // XGETBV reading) everywhere, and the operating system where it says: the kernel's /proc/cpuinfo
-// flags on Linux, which list AVX and AVX2 only where the kernel saves their registers, and
-// IsProcessorFeaturePresent on Windows (Windows 10 and later know AVX2).
+// flags on Linux, which list AVX, AVX2 and AVX512F only where the kernel saves their registers, and
+// IsProcessorFeaturePresent on Windows (Windows 10 and later know AVX2 and AVX512F).
 //
 // A path test that trusted the project's detection alone would skip a path whenever that detection
 // broke, and the suite would stay green while the programs quietly ran the slower path.
@@ -20,13 +20,17 @@ namespace pibench::testing {
 struct isa_source {
   std::string name;
   isa_set supported;
+  // The extensions the source can speak for: one it cannot see (Wine's IsProcessorFeaturePresent
+  // leaves AVX-512 unset on any processor) is neither agreed nor disputed.
+  isa_set known = isa_avx2 | isa_avx512;
 };
 
 // Every independent source this build and machine have.
 std::vector<isa_source> independent_isa_sources();
 
 // The extensions that the flags line of the first processor in a /proc/cpuinfo text lists (AVX and
-// AVX2 both, as whole words, for isa_avx2), or nothing when the text has no flags line.
+// AVX2 both, as whole words, for isa_avx2; avx512f as well for isa_avx512), or nothing when the
+// text has no flags line.
 std::optional<isa_set> isa_from_cpuinfo(std::string_view text);
 
 // The project's own decision on this machine.

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "kernel/isa_features.h"
 #include "tests/isa_sources.h"
@@ -16,10 +17,13 @@ TEST(IsaDetection, AgreesWithEveryIndependentSource) {
   const auto sources = independent_isa_sources();
   ASSERT_FALSE(sources.empty());
   for (const isa_source& source : sources) {
-    EXPECT_EQ(source.supported, detected)
-        << source.name << " says AVX2 " << (source.supported & isa_avx2 ? "is" : "is not")
-        << " usable here; the project's detection says it "
-        << (detected & isa_avx2 ? "is" : "is not");
+    for (const auto& [name, extension] : {std::pair{"AVX2", isa_avx2}, {"AVX-512", isa_avx512}}) {
+      if ((source.known & extension) == 0) continue;
+      EXPECT_EQ(source.supported & extension, detected & extension)
+          << source.name << " says " << name << (source.supported & extension ? " is" : " is not")
+          << " usable here; the project's detection says it "
+          << (detected & extension ? "is" : "is not");
+    }
   }
 }
 
@@ -45,6 +49,11 @@ TEST(IsaFromCpuinfo, ReadsAvxAndAvx2AsWholeWordsOfTheFirstFlagsLine) {
        "processor\t: 0\nflags\t\t: fpu sse2\n\nprocessor\t: 1\nflags\t\t: fpu avx avx2\n",
        isa_set{0}},
       {"vmx flags is another line", "vmx flags\t: avx avx2\nflags\t\t: fpu\n", isa_set{0}},
+      {"avx512 machine", "flags\t\t: fpu avx avx2 avx512f avx512dq avx512bw avx512vl\n",
+       isa_avx2 | isa_avx512},
+      {"avx512f without avx2", "flags\t\t: fpu avx avx512f\n", isa_set{0}},
+      {"other avx512 words, no avx512f", "flags\t\t: avx avx2 avx512dq avx512fx avx512_bf16\n",
+       isa_avx2},
       {"no flags line", "processor\t: 0\nmodel name\t: avx avx2\n", std::nullopt},
       {"empty", "", std::nullopt},
   };

@@ -54,7 +54,7 @@ TEST(ReadIsaRegisters, ReadsLeafSevenAndXcr0WhereTheyExist) {
   // The stand-in answers leaf 7 only for sub-leaf 0.
   EXPECT_EQ(registers.leaf7.ebx, avx512_os_saves_all.leaf7.ebx);
   EXPECT_EQ(registers.xcr0, avx512_os_saves_all.xcr0);
-  EXPECT_EQ(isa_from_registers(registers), isa_avx2);
+  EXPECT_EQ(isa_from_registers(registers), isa_avx2 | isa_avx512);
 }
 
 }  // namespace

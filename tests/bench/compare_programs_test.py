@@ -18,6 +18,8 @@ from pibench.bench import compare_programs as COMPARE
 
 REPORT = "The value of PI is  3.141592653590 in 100 msec"
 PI_SUM = "3141592653.5899706"
+# The divider floor's sum, then the path it was measured at.
+DIVIDER_FLOOR = PI_SUM + "\npath: avx512"
 
 
 def write_standin(path, outputs):
@@ -62,7 +64,7 @@ class CompareStandIns(unittest.TestCase):
         self.addCleanup(self.folder.cleanup)
         self.build = self.folder.name
         self.log = os.path.join(self.folder.name, "starts.log")
-        baselines = {"floor": "1000000000", "divider-floor": PI_SUM, "textbook": PI_SUM}
+        baselines = {"floor": "1000000000", "divider-floor": DIVIDER_FLOOR, "textbook": PI_SUM}
         write_standin(os.path.join(self.build, "bench", "baseline_serial"), baselines)
         write_standin(os.path.join(self.build, "bench", "baseline_parallel"), baselines)
         write_standin(os.path.join(self.build, "serial", "pi_serial"), {"": REPORT})
@@ -85,16 +87,18 @@ class CompareStandIns(unittest.TestCase):
         holds them; the JSON's verdicts and summary too. Returns the JSON."""
         with open(results) as file:
             document = json.load(file)
-        measured = []
+        measured, labels = [], {}
         for group in document["groups"]:
             programs = [p for p in COMPARE.PROGRAMS if p.group == group["group"]]
             self.assertEqual([row["name"] for row in group["programs"]], [p.name for p in programs])
             times = {row["name"]: [ms / 1000 for ms in row["ms"]] for row in group["programs"]}
             measured.append((group["group"], programs, times))
-        lines, verdicts = COMPARE.goal_lines(measured)
+            labels.update({(group["group"], row["name"]): row["shown as"] for row in group["programs"]})
+        lines, verdicts = COMPARE.goal_lines(measured, labels)
         status, summary = COMPARE.conclusion(verdicts)
         self.assertEqual(done.stdout.split("\n", 1)[1],
-                         COMPARE.table(measured) + "\n" + "".join(line + "\n" for line in lines) + summary + "\n")
+                         COMPARE.table(measured, labels) + "\n" + "".join(line + "\n" for line in lines) + summary
+                         + "\n")
         self.assertEqual((done.returncode, document["exit status"], document["summary"]), (status, status, summary),
                          done.stderr)
         self.assertEqual([goal["verdict"] for goal in document["goals"]],
@@ -110,8 +114,8 @@ class CompareStandIns(unittest.TestCase):
         self.assertEqual(lines[1], "| group | program | median ms | q1-q3 ms | cv | × floor | q1-q3 | vs floor |")
         rows = [line.split(" | ") for line in lines[3:9]]
         self.assertEqual([row[1] for row in rows],
-                         ["floor", "divider floor", "pi_serial", "pi_exact 1 thread", "pi_exact runs 1 thread",
-                          "textbook"])
+                         ["floor", "divider floor (avx512)", "pi_serial", "pi_exact 1 thread",
+                          "pi_exact runs 1 thread", "textbook"])
         self.assertEqual(rows[0][5:], ["1.000", "-", "- |"])
         for row in rows:
             low, high = map(float, row[3].split("-"))
@@ -123,15 +127,17 @@ class CompareStandIns(unittest.TestCase):
                              r"^\d+\.\d{3} \| \d+\.\d{3}-\d+\.\d{3} \| (faster|slower|within noise) \|$")
         self.assertEqual(lines[9], "")
         verdict = r"(met|NOT met|within noise)$"
-        for line, pattern in zip(lines[10:16], [
-                r"^pi_serial: \d\.\d{3} × floor \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1\.05: ",
+        for line, pattern in zip(lines[10:17], [
+                r"^pi_serial: \d\.\d{3} × floor \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1\.03: ",
                 r"^pi_serial: \d\.\d{3} × textbook \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1: ",
                 r"^pi_exact 1 thread: \d\.\d{3} × pi_serial \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 0\.55: ",
-                r"^pi_exact 1 thread: \d\.\d{3} × divider floor \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1\.2: ",
+                r"^pi_exact 1 thread: \d\.\d{3} × divider floor \(avx512\) \(q1-q3 \d\.\d{3}-\d\.\d{3}\), "
+                r"goal below 1\.25: ",
                 r"^pi_exact runs 1 thread: \d\.\d{3} × pi_serial \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 0\.02: ",
-                r"^pi_exact runs 1 thread: \d+\.\d{3} × pi_exact 1 thread \(q1-q3 [0-9.]+-[0-9.]+\)$"]):
+                r"^pi_exact runs 1 thread: \d+\.\d{3} × pi_exact 1 thread \(q1-q3 [0-9.]+-[0-9.]+\)$",
+                r"^pi_exact runs 1 thread: [0-9.]+ ms \(q1-q3 [0-9.]+-[0-9.]+ ms\), goal below 10 ms: "]):
             self.assertRegex(line, pattern if pattern.endswith("$") else pattern + verdict)
-        self.assertEqual(len(lines), 17, done.stdout)
+        self.assertEqual(len(lines), 18, done.stdout)
         document = self.assert_as_measured(done, results)
         self.assertEqual([len(row["ms"]) for row in document["groups"][0]["programs"]], [5] * 6)
 
@@ -146,17 +152,18 @@ class CompareStandIns(unittest.TestCase):
         results = os.path.join(self.folder.name, "results.json")
         done = self.compare("--only", "parallel", "--json", results)
         lines = done.stdout.splitlines()
-        self.assertEqual([line.split(" | ")[1] for line in lines[3:8]],
-                         ["floor", "pi_parallel", "pi_exact", "pi_exact runs", "textbook"])
-        self.assertEqual(lines[8], "")
+        self.assertEqual([line.split(" | ")[1] for line in lines[3:9]],
+                         ["floor", "divider floor (avx512)", "pi_parallel", "pi_exact", "pi_exact runs", "textbook"])
+        self.assertEqual(lines[9], "")
         verdict = r"(met|NOT met|within noise)$"
-        for line, pattern in zip(lines[9:13], [
-                r"^pi_parallel: \d\.\d{3} × floor \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1\.15: ",
+        for line, pattern in zip(lines[10:15], [
+                r"^pi_parallel: \d\.\d{3} × floor \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1\.1: ",
                 r"^pi_parallel: \d\.\d{3} × textbook \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1: ",
                 r"^pi_exact: \d\.\d{3} × pi_parallel \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 0\.75: ",
+                r"^pi_exact: \d\.\d{3} × divider floor \(avx512\) \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1\.35: ",
                 r"^pi_exact runs: \d\.\d{3} × pi_parallel \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 0\.08: "]):
             self.assertRegex(line, pattern + verdict)
-        self.assertEqual(len(lines), 14, done.stdout)
+        self.assertEqual(len(lines), 16, done.stdout)
         self.assert_as_measured(done, results)
 
     def test_the_intervals_group(self):
@@ -225,7 +232,7 @@ class CompareStandIns(unittest.TestCase):
                          [("serial", True), ("parallel", False), ("intervals", True)])
         allowed = ",".join(map(str, processors))
         starts = self.starts()
-        self.assertEqual(len(starts), 3 * 18, "three rounds of the serial group's six, the parallel five "
+        self.assertEqual(len(starts), 3 * 19, "three rounds of the serial group's six, the parallel six "
                                               "and the intervals group's seven")
         for name, affinity in starts:
             with self.subTest(name):
@@ -327,20 +334,20 @@ class Verdicts(unittest.TestCase):
     def results(self, program_times):
         programs = [p for p in self.compare.PROGRAMS if p.group == "parallel"]
         times = {"floor": [1.0, 1.0, 1.0, 1.0, 1.0], "textbook": [2.0, 2.0, 2.0, 2.0, 2.0],
-                 "pi_parallel": program_times, "pi_exact": [0.5, 0.5, 0.5, 0.5, 0.5],
+                 "divider floor": [0.45] * 5, "pi_parallel": program_times, "pi_exact": [0.5, 0.5, 0.5, 0.5, 0.5],
                  "pi_exact runs": [0.05, 0.05, 0.05, 0.05, 0.05]}
         return [("parallel", programs, times)]
 
     def test_a_goal_within_noise_is_neither_met_nor_missed(self):
         cases = [
-            ([1.10, 1.11, 1.12, 1.10, 1.11], "met", 0),
+            ([1.05, 1.06, 1.07, 1.05, 1.06], "met", 0),
             ([1.20, 1.21, 1.19, 1.22, 1.20], "NOT met", 1),
-            ([1.10, 1.20, 1.14, 1.18, 1.12], "within noise", 3),  # 1.12-1.18 reaches across 1.15
+            ([1.05, 1.15, 1.09, 1.13, 1.07], "within noise", 3),  # 1.07-1.13 reaches across 1.10
         ]
         for times, verdict, status in cases:
             with self.subTest(verdict):
                 lines, verdicts = self.compare.goal_lines(self.results(times))
-                self.assertEqual(verdicts, [verdict, "met", "met", "met"], lines)
+                self.assertEqual(verdicts, [verdict, "met", "met", "met", "met"], lines)
                 self.assertEqual(self.compare.conclusion(verdicts)[0], status)
 
     # A floor whose rounds differ by up to 2 %, and each program's time in every round as a multiple of it.
@@ -353,9 +360,9 @@ class Verdicts(unittest.TestCase):
         programs = [p for p in self.compare.PROGRAMS if p.group == "serial"]
         # pi_serial about the floor's speed, up to 3 % either way round by round (its median ratio
         # above 1, its quartiles across it); the others a steady multiple of the floor.
-        times = {"floor": self.FLOOR, "divider floor": self.scaled([0.4] * 5),
+        times = {"floor": self.FLOOR, "divider floor": self.scaled([0.38] * 5),
                  "pi_serial": self.scaled([0.98, 1.01, 1.02, 0.99, 1.03]),
-                 "pi_exact 1 thread": self.scaled([0.5] * 5), "pi_exact runs 1 thread": self.scaled([0.01] * 5),
+                 "pi_exact 1 thread": self.scaled([0.5] * 5), "pi_exact runs 1 thread": self.scaled([0.008] * 5),
                  "textbook": self.scaled([1.5] * 5)}
         results = [("serial", programs, times)]
         # The floor: median 1.00 s, quartiles 0.99 and 1.01, a standard deviation of 0.0158 s.
@@ -363,31 +370,34 @@ class Verdicts(unittest.TestCase):
             "| group | program | median ms | q1-q3 ms | cv | × floor | q1-q3 | vs floor |",
             "|---|---|---|---|---|---|---|---|",
             "| serial | floor | 1000 | 990-1010 | 1.6% | 1.000 | - | - |",
-            "| serial | divider floor | 400 | 396-404 | 1.6% | 0.400 | 0.400-0.400 | faster |",
+            "| serial | divider floor | 380 | 376-384 | 1.6% | 0.380 | 0.380-0.380 | faster |",
             "| serial | pi_serial | 1000 | 1000-1020 | 1.9% | 1.010 | 0.990-1.020 | within noise |",
             "| serial | pi_exact 1 thread | 500 | 495-505 | 1.6% | 0.500 | 0.500-0.500 | faster |",
-            "| serial | pi_exact runs 1 thread | 10 | 10-10 | 1.6% | 0.010 | 0.010-0.010 | faster |",
+            "| serial | pi_exact runs 1 thread | 8.0 | 7.9-8.1 | 1.6% | 0.008 | 0.008-0.008 | faster |",
             "| serial | textbook | 1500 | 1485-1515 | 1.6% | 1.500 | 1.500-1.500 | slower |"])
         lines, verdicts = self.compare.goal_lines(results)
         self.assertEqual(lines, [
-            "pi_serial: 1.010 × floor (q1-q3 0.990-1.020), goal below 1.05: met",
+            "pi_serial: 1.010 × floor (q1-q3 0.990-1.020), goal below 1.03: met",
             "pi_serial: 0.673 × textbook (q1-q3 0.660-0.680), goal below 1: met",
             "pi_exact 1 thread: 0.495 × pi_serial (q1-q3 0.490-0.505), goal below 0.55: met",
-            "pi_exact 1 thread: 1.250 × divider floor (q1-q3 1.250-1.250), goal below 1.2: NOT met",
-            "pi_exact runs 1 thread: 0.010 × pi_serial (q1-q3 0.010-0.010), goal below 0.02: met",
-            "pi_exact runs 1 thread: 0.020 × pi_exact 1 thread (q1-q3 0.020-0.020)"])
-        self.assertEqual(verdicts, ["met", "met", "met", "NOT met", "met"])
+            "pi_exact 1 thread: 1.316 × divider floor (q1-q3 1.316-1.316), goal below 1.25: NOT met",
+            "pi_exact runs 1 thread: 0.008 × pi_serial (q1-q3 0.008-0.008), goal below 0.02: met",
+            "pi_exact runs 1 thread: 0.016 × pi_exact 1 thread (q1-q3 0.016-0.016)",
+            "pi_exact runs 1 thread: 8.0 ms (q1-q3 7.9-8.1 ms), goal below 10 ms: met"])
+        self.assertEqual(verdicts, ["met", "met", "met", "NOT met", "met", "met"])
         self.assertEqual(self.compare.conclusion(verdicts), (1, "1 goal NOT met (exit status 1)"))
 
     def test_missed_goals(self):
         programs = [p for p in self.compare.PROGRAMS if p.group == "parallel"]
-        times = {"floor": self.FLOOR, "pi_parallel": self.scaled([2.0] * 5), "pi_exact": self.scaled([0.5] * 5),
-                 "pi_exact runs": self.scaled([0.25] * 5), "textbook": self.scaled([1.5] * 5)}
+        times = {"floor": self.FLOOR, "divider floor": self.scaled([0.4] * 5), "pi_parallel": self.scaled([2.0] * 5),
+                 "pi_exact": self.scaled([0.5] * 5), "pi_exact runs": self.scaled([0.25] * 5),
+                 "textbook": self.scaled([1.5] * 5)}
         lines, verdicts = self.compare.goal_lines([("parallel", programs, times)])
         self.assertEqual(lines, [
-            "pi_parallel: 2.000 × floor (q1-q3 2.000-2.000), goal below 1.15: NOT met",
+            "pi_parallel: 2.000 × floor (q1-q3 2.000-2.000), goal below 1.1: NOT met",
             "pi_parallel: 1.333 × textbook (q1-q3 1.333-1.333), goal below 1: NOT met",
             "pi_exact: 0.250 × pi_parallel (q1-q3 0.250-0.250), goal below 0.75: met",
+            "pi_exact: 1.250 × divider floor (q1-q3 1.250-1.250), goal below 1.35: met",
             "pi_exact runs: 0.125 × pi_parallel (q1-q3 0.125-0.125), goal below 0.08: NOT met"])
         self.assertEqual(self.compare.conclusion(verdicts), (1, "3 goals NOT met (exit status 1)"))
         self.assertEqual(self.compare.conclusion(["met", "within noise", "within noise"]),
@@ -421,11 +431,12 @@ class Verdicts(unittest.TestCase):
         # round, though its slowest runs are slower than the floor's fastest by far more.
         programs = [p for p in self.compare.PROGRAMS if p.group == "parallel"]
         floor = [1.0, 1.2, 1.4, 1.6, 1.8]
-        times = {"floor": floor, "pi_parallel": [1.1 * t for t in floor], "textbook": [2 * t for t in floor],
-                 "pi_exact": [0.5 * t for t in floor], "pi_exact runs": [0.05 * t for t in floor]}
+        times = {"floor": floor, "divider floor": [0.4 * t for t in floor], "pi_parallel": [1.05 * t for t in floor],
+                 "textbook": [2 * t for t in floor], "pi_exact": [0.5 * t for t in floor],
+                 "pi_exact runs": [0.05 * t for t in floor]}
         lines, verdicts = self.compare.goal_lines([("parallel", programs, times)])
-        self.assertEqual(verdicts, ["met", "met", "met", "met"], lines)
-        self.assertIn("1.100 × floor (q1-q3 1.100-1.100)", lines[0])
+        self.assertEqual(verdicts, ["met", "met", "met", "met", "met"], lines)
+        self.assertIn("1.050 × floor (q1-q3 1.050-1.050)", lines[0])
 
     def test_no_slower_within_noise_and_goals_of_time(self):
         programs = [p for p in self.compare.PROGRAMS if p.group == "intervals"]
@@ -452,11 +463,11 @@ class Verdicts(unittest.TestCase):
         programs = [p for p in self.compare.PROGRAMS if p.group == "serial"]
         times = {p.name: [1.0] * 5 for p in programs}
         times.update({"divider floor": [0.4] * 5, "pi_exact 1 thread": [0.45] * 5, "textbook": [1.5] * 5,
-                      "pi_exact runs 1 thread": [0.01] * 5})
+                      "pi_exact runs 1 thread": [0.009] * 5})
         lines, verdicts = self.compare.goal_lines([("serial", programs, times)])
-        self.assertIn("pi_exact runs 1 thread: 0.022 × pi_exact 1 thread (q1-q3 0.022-0.022)", lines)
+        self.assertIn("pi_exact runs 1 thread: 0.020 × pi_exact 1 thread (q1-q3 0.020-0.020)", lines)
         self.assertEqual(len(verdicts), len(lines) - 1)
-        self.assertEqual(verdicts[-1], "met", lines)  # 0.01 × pi_serial
+        self.assertEqual(verdicts[-2:], ["met", "met"], lines)  # 0.009 × pi_serial, and 9 ms
 
 
 if __name__ == "__main__":

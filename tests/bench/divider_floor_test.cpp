@@ -6,12 +6,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <random>
 
 #include "bench/baselines.h"
 #include "bench/divider_floor.h"
 #include "kernel/integration.h"
 #include "kernel/isa_features.h"
+#include "tests/seeded_random.h"
 #include "tests/supported_path_test.h"
 
 namespace pibench::bench {
@@ -55,10 +58,28 @@ TEST_P(DividerFloor, HoldsEveryTermOfItsRangeOnce) {
   }
 }
 
+TEST_P(DividerFloor, HoldsEveryTermOfSeededRandomRangesOnce) {
+  const isa_path<divider_floor_entry>& path = GetParam();
+  std::mt19937_64 generator = testing::seeded_generator("random N and ranges");
+  for (int k = 0; k < 24; ++k) {
+    // Small N too, whose neighbouring terms differ by a lot.
+    const std::int64_t n = testing::uniform(generator, 1, k % 2 == 0 ? 100 : interval_count);
+    const auto length = static_cast<std::int32_t>(testing::uniform(generator, 0, 3'000));
+    const auto begin = static_cast<std::int32_t>(testing::uniform(generator, 0, interval_count));
+    const double width = 1.0 / static_cast<double>(n);
+    std::printf("N %lld, [%d, +%d)\n", static_cast<long long>(n), begin, length);
+    const double strict = textbook_sum(0.0, begin, begin + length, width);
+    const double unordered = path.entry(begin, begin + length, width);
+    EXPECT_LE(std::fabs(unordered - strict), length * ulp(2.0 * strict))
+        << path.name << " over [" << begin << ", +" << length << "), N " << n;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Isa, DividerFloor, ::testing::ValuesIn(divider_floor_paths),
                          testing::path_name());
 
 TEST(DividerFloorChoice, TheWidestSupported) {
+  EXPECT_STREQ(first_supported_path(divider_floor_paths, isa_avx2 | isa_avx512).name, "avx512");
   EXPECT_STREQ(first_supported_path(divider_floor_paths, isa_avx2).name, "avx2");
   EXPECT_STREQ(first_supported_path(divider_floor_paths, 0).name, "sse2");
 }

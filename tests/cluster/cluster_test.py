@@ -311,7 +311,7 @@ class Waiting(ClusterCase):
     how it waits for it in the gather, judged by how each of its threads used the processor when it
     had it (thread_times): the same on a busy machine as on an idle one."""
 
-    INTERVALS = 8_000_000_000  # a second or so of rank 0's share, seconds of rank 1's
+    INTERVALS = 20_000_000_000  # rank 0's share a second or so with AVX-512 too, rank 1's seconds
     WINDOW_S = 0.25
     WAIT_S = 1.0  # of the wait, judged
     # A poll asleep runs for tens of microseconds at a time; a thread at work or spinning runs until

@@ -8,11 +8,14 @@ cmake_minimum_required(VERSION 3.25)
 if(NOT OBJDUMP OR NOT FILES)
   message(FATAL_ERROR "usage: cmake -D OBJDUMP=... -D FILES=... -P no_fused_test.cmake")
 endif()
-# x86's FMA3 and FMA4 forms (vfmadd231sd, vfnmsubpd, vfmaddsubps, ...), and 64-bit ARM's: the
-# scalar fmadd, fmsub, fnmadd and fnmsub, the vector fmla and fmls (by element too), the widening
-# fmlal and fmlsl, and SVE's fmad, fmsb, fnmad, fnmsb, fnmla and fnmls. Each listing is of one
-# family, and neither family's other instructions match the other's forms.
-set(x86_fused "v?f(n?m(add|sub)|maddsub|msubadd)[0-9]*[ps][sd]")
+# x86's FMA3 and FMA4 forms (vfmadd231sd, vfnmsubpd, vfmaddsubps, ...), on any register, masked or
+# with a rounding of their own (AVX-512: vfmadd231pd %zmm1,%zmm2,%zmm3{%k1}, vfmadd213pd {rn-sae},
+# ...), in half precision (vfmadd132ph, vfmaddcsh, vfcmaddcph), the four-iteration forms
+# (v4fmaddps, v4fnmaddss) and the dot products that add their products rounded once (vdpbf16ps);
+# and 64-bit ARM's: the scalar fmadd, fmsub, fnmadd and fnmsub, the vector fmla and fmls (by
+# element too), the widening fmlal and fmlsl, and SVE's fmad, fmsb, fnmad, fnmsb, fnmla and fnmls.
+# Each listing is of one family, and neither family's other instructions match the other's forms.
+set(x86_fused "v?f(n?m(add|sub)|maddsub|msubadd)[0-9]*[ps][sdh]|vfc?maddc[ps]h|v4fn?madd[ps]s|vdpbf16ps")
 set(arm_fused "fn?m(add|sub)|fn?ml[as]|fml[as]l2?|fn?m(ad|sb)")
 set(fused "[ \t](${x86_fused}|${arm_fused})[ \t]")
 set(found "")

@@ -85,7 +85,9 @@ class CommandLines(unittest.TestCase):
         cases = [
             (self.args.baseline_serial, [], "floor|divider-floor|textbook"),
             (self.args.baseline_serial, ["chain"], "unknown loop 'chain'; usage: "),
-            (self.args.baseline_parallel, ["divider-floor"], "unknown loop 'divider-floor'; usage: "),
+            # Both builds have the same three loops, the divider floor on the team too.
+            (self.args.baseline_parallel, [], "floor|divider-floor|textbook"),
+            (self.args.baseline_parallel, ["divider_floor"], "unknown loop 'divider_floor'; usage: "),
         ]
         for program, args, says in cases:
             with self.subTest(program=os.path.basename(program), args=args):

@@ -38,6 +38,22 @@ def hex_bits(value):
     return "0x%016X" % struct.unpack(">Q", struct.pack(">d", value))[0]
 
 
+def widest_path(cpuinfo="/proc/cpuinfo"):
+    """The piece-sum path this machine's kernel says it runs, from the flags of its first processor
+    (listed only where the kernel saves their registers), or None where there is no such file."""
+    try:
+        with open(cpuinfo) as text:
+            flags = next((line.split(":", 1)[1].split() for line in text
+                          if line.split(":", 1)[0].strip() == "flags"), None)
+    except OSError:
+        return None
+    if flags is None:
+        return None
+    if {"avx", "avx2"} <= set(flags):
+        return "avx512" if "avx512f" in flags else "avx2"
+    return "sse2"
+
+
 def processor_seconds(pid):
     """The processor time a process has spent, 0 once it is gone."""
     try:
@@ -72,7 +88,12 @@ class Exact(ProgramCase):
                 self.assertEqual(pi, "3.141592653590")
                 self.assertEqual(fields["intervals"], "1000000000")
                 self.assertEqual(fields["threads"], str(threads))
-                self.assertIn(fields["path"], self.args.paths.split(","))
+                paths = self.args.paths.split(",")
+                self.assertIn(fields["path"], paths)
+                # On x86-64, the widest the processor has, AVX-512 included.
+                expected = widest_path() if "sse2" in paths else None
+                if expected is not None:
+                    self.assertEqual(fields["path"], expected)
                 self.assertEqual(fields["sum"], "0x41E7681CC9B2E10A")
                 self.assertEqual(fields["pi"], "0x400921FB54442EA8")
                 self.assertEqual(fields["error"], "1.776e-13")

@@ -24,8 +24,10 @@ using piece_sum_entry = piece_result (*)(std::int64_t begin, std::int64_t end, d
 #if defined(__x86_64__)
 piece_result piece_sum_sse2(std::int64_t begin, std::int64_t end, double width, double base);
 piece_result piece_sum_avx2(std::int64_t begin, std::int64_t end, double width, double base);
+piece_result piece_sum_avx512(std::int64_t begin, std::int64_t end, double width, double base);
 
 inline constexpr isa_path<piece_sum_entry> piece_paths[] = {
+    {"avx512", isa_avx2 | isa_avx512, piece_sum_avx512},
     {"avx2", isa_avx2, piece_sum_avx2},
     {"sse2", 0, piece_sum_sse2},
 };

@@ -217,6 +217,9 @@ std::int64_t boundary_batch_avx2(std::int64_t first, int count, double spacing, 
   std::int64_t inside_total = 0;
   int unusual = 0;
   alignas(32) double predicted[most_levels];
+  // Whether a part of the batch went the general way: from then on the result may be -1, and the
+  // parts proved inside need their flags too (all proved, no tie).
+  bool general = false;
   for (int done = 0; done < count; done += most_levels) {
     const int here = count - done < most_levels ? count - done : most_levels;
     const double top = static_cast<double>(first - done);
@@ -224,8 +227,11 @@ std::int64_t boundary_batch_avx2(std::int64_t first, int count, double spacing, 
     std::int64_t part = 0;
     if (summable && proved_inside(top, here, c, predicted, boundary + done, part)) {
       inside_total += part;
+      if (general) std::memset(flags + done, boundary_proved, static_cast<std::size_t>(here));
       continue;
     }
+    if (!general) std::memset(flags, boundary_proved, static_cast<std::size_t>(done));
+    general = true;
     // The midpoints fall by four spacings a group, exactly.
     __m256d m = midpoint(group_levels(top, 0, here), c);
     const __m256d step = _mm256_mul_pd(broadcast(lanes_per_vector), c.spacing);

@@ -33,8 +33,11 @@ std::int64_t boundary_batch_sse2(std::int64_t first, int count, double spacing, 
                                  double hi, double width, double* boundary, std::uint8_t* flags);
 std::int64_t boundary_batch_avx2(std::int64_t first, int count, double spacing, double lo,
                                  double hi, double width, double* boundary, std::uint8_t* flags);
+std::int64_t boundary_batch_avx512(std::int64_t first, int count, double spacing, double lo,
+                                   double hi, double width, double* boundary, std::uint8_t* flags);
 
 inline constexpr isa_path<boundary_batch_entry> boundary_paths[] = {
+    {"avx512", isa_avx2 | isa_avx512, boundary_batch_avx512},
     {"avx2", isa_avx2, boundary_batch_avx2},
     {"sse2", 0, boundary_batch_sse2},
 };

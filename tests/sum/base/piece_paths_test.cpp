@@ -2,7 +2,10 @@
 // flag included, on sample ranges: odd starts and lengths, an index past 2^31, a known tie.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <random>
 #include <vector>
 
 #include "kernel/isa_features.h"
@@ -10,6 +13,7 @@
 #include "sum/base/internal/piece_paths.h"
 #include "sum/base/strict_sum.h"
 #include "tests/bits.h"
+#include "tests/seeded_random.h"
 #include "tests/supported_path_test.h"
 
 namespace pibench {
@@ -95,10 +99,30 @@ TEST_P(PiecePath, FlagsATieInAnyLane) {
   }
 }
 
+TEST_P(PiecePath, SeededRandomPiecesMatchTheScalarRoundedSum) {
+  // Random interval counts N up to the largest, pieces anywhere in them, in binades high enough
+  // (e >= 15) that a piece's sum, below 4 times its 5000 terms, adds exactly in any order.
+  std::mt19937_64 generator = testing::seeded_generator("random N, pieces and binades");
+  for (int k = 0; k < 24; ++k) {
+    const std::int64_t n = testing::uniform(generator, 1, max_intervals);
+    const std::int64_t length = testing::uniform(generator, 0, std::min<std::int64_t>(n, 5'000));
+    const std::int64_t begin = testing::uniform(generator, 0, n - length);
+    const int e = static_cast<int>(testing::uniform(generator, 15, 53));
+    std::printf("N %lld, [%lld, %lld) in binade %d\n", static_cast<long long>(n),
+                static_cast<long long>(begin), static_cast<long long>(begin + length), e);
+    const double width = 1.0 / static_cast<double>(n);
+    const piece_result want = scalar_piece(begin, begin + length, width, binade_base(e));
+    const piece_result got = GetParam().entry(begin, begin + length, width, binade_base(e));
+    EXPECT_EQ(hex_bits(got.sum), hex_bits(want.sum)) << "N " << n << ", from " << begin;
+    EXPECT_EQ(got.tie, want.tie) << "N " << n << ", from " << begin;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Isa, PiecePath, ::testing::ValuesIn(piece_paths), testing::path_name());
 
 #if defined(__x86_64__)
 TEST(PiecePaths, ChoiceFollowsTheSupportedSet) {
+  EXPECT_STREQ(first_supported_path(piece_paths, isa_avx2 | isa_avx512).name, "avx512");
   EXPECT_STREQ(first_supported_path(piece_paths, isa_avx2).name, "avx2");
   EXPECT_STREQ(first_supported_path(piece_paths, 0).name, "sse2");
 }

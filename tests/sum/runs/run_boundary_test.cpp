@@ -4,9 +4,13 @@
 // stretch against the strict loop from running sums of both parities.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "sum/base/binade.h"
@@ -17,6 +21,7 @@
 #include "sum/runs/internal/run_levels.h"
 #include "sum/runs/run_sum.h"
 #include "tests/bits.h"
+#include "tests/seeded_random.h"
 #include "tests/sum/ties.h"
 #include "tests/supported_path_test.h"
 
@@ -177,6 +182,41 @@ class BoundaryPath : public testing::SupportedPathTest<isa_path<boundary_batch_e
   }
 };
 
+// What every path promises of any batch, whatever its predictions: each boundary in [lo, hi], its
+// proof flag that of the definition's two evaluations of it, its tie flag the definition's where it
+// is proved, and the total exactly where every lane is proved and none is a tie. Counts the lanes
+// proved into `proved`, of `lanes`.
+void expect_proofs(const boundary_batch_entry entry, std::int64_t first, int count, double spacing,
+                   boundary_bracket in, double width, int& proved, int& lanes) {
+  std::vector<double> boundary(static_cast<std::size_t>(count));
+  std::vector<std::uint8_t> flags(static_cast<std::size_t>(count));
+  const std::int64_t clean =
+      entry(first, count, spacing, static_cast<double>(in.lo), static_cast<double>(in.hi), width,
+            boundary.data(), flags.data());
+  std::int64_t total = 0;
+  for (int q = 0; q < count; ++q) {
+    const auto at = static_cast<std::size_t>(q);
+    const double m = level_midpoint(first - q, spacing);
+    const std::string where = "level " + std::to_string(first - q) + " of " +
+                              std::to_string(count) + " from " + std::to_string(first);
+    ASSERT_GE(boundary[at], static_cast<double>(in.lo)) << where;
+    ASSERT_LE(boundary[at], static_cast<double>(in.hi)) << where;
+    const auto b = static_cast<std::int64_t>(boundary[at]);
+    std::int64_t evaluated = 0;
+    const bool holds = boundary_proven(b, m, in, width, evaluated);
+    const bool tie = holds && b < in.hi && exact_term(b, width) == m;
+    proved += holds ? 1 : 0;
+    total = total >= 0 && holds && !tie ? total + (b - in.lo) : -1;
+    if (clean >= 0) continue;  // flags are written only for a batch that holds something unusual
+    EXPECT_EQ((flags[at] & boundary_proved) != 0, holds) << where;
+    if (holds) {
+      EXPECT_EQ((flags[at] & boundary_tie) != 0, tie) << where;
+    }
+  }
+  lanes += count;
+  EXPECT_EQ(clean, total) << count << " levels from " << first;
+}
+
 TEST_P(BoundaryPath, MatchesTheScalarProofOnEveryLane) {
   // Batches of every length up to two vectors and beyond, in a high binade of 10^9 intervals and
   // in the top binade of 2^52, where the bracket clamps every prediction.
@@ -191,6 +231,27 @@ TEST_P(BoundaryPath, MatchesTheScalarProofOnEveryLane) {
   expect_lanes(level_of(3.5, 2.0), 3, 2.0, {0, max_intervals}, 0x1p-52);
   // Levels whose midpoint lies above every term: their inverse is not a number.
   expect_lanes(level_of(4.0, spacing) + 2, 4, spacing, {0, billion}, width);
+}
+
+TEST_P(BoundaryPath, FlagsEveryLaneOfABatchLongerThanItsParts) {
+  // A batch the paths take in parts (of 1024 levels in the vector paths), clean but for a tie in
+  // a later part: the result is -1, so the flags of the clean parts count as well.
+  const double width = width_of_a_million;
+  const boundary_bracket all{0, 1000003};
+  for (const tie_case& tie : ties_near(1000, width, 3, 40)) {
+    const double spacing = binade_spacing(tie.binade);
+    const std::int64_t level = level_of(exact_term(tie.index, width), spacing) + 1;
+    if (level < 1100) continue;
+    int proved = 0, lanes = 0;
+    for (const int before : {1030, 2050}) {
+      if (level - before < 10) continue;
+      expect_proofs(GetParam().entry, level + before, before + 8, spacing, all, width, proved,
+                    lanes);
+    }
+    ASSERT_GT(lanes, 0);
+    return;
+  }
+  FAIL() << "no tie at a level high enough";
 }
 
 TEST_P(BoundaryPath, RejectsAPredictionOnePastATie) {
@@ -246,11 +307,37 @@ TEST_P(BoundaryPath, FlagsATieAtTheBoundary) {
   EXPECT_GT(flagged, 0);
 }
 
+TEST_P(BoundaryPath, SeededRandomBatchesMatchTheScalarProof) {
+  // Random interval counts N, batches of levels from the term of a random index, in random
+  // binades, of lengths around the vectors' widths and across several series of predictions. The
+  // series of the vector paths may predict another boundary than the scalar inverse does, so each
+  // lane is judged by the proof of its own prediction.
+  std::mt19937_64 generator = testing::seeded_generator("random N, levels and binades");
+  int proved = 0, lanes = 0;
+  for (int k = 0; k < 16; ++k) {
+    const std::int64_t n = testing::uniform(generator, 1'000'000, std::int64_t{1} << 40);
+    const double width = 1.0 / static_cast<double>(n);
+    const std::int64_t index = testing::uniform(generator, 0, n - 1);
+    const int e = static_cast<int>(testing::uniform(generator, 20, 50));
+    const double spacing = binade_spacing(e);
+    const std::int64_t level = level_of(exact_term(index, width), spacing);
+    const int count = static_cast<int>(
+        testing::uniform(generator, 1, std::min<std::int64_t>(level - 1, k % 2 == 0 ? 40 : 1'300)));
+    std::printf("N %lld, %d levels from %lld (the term of %lld) in binade %d\n",
+                static_cast<long long>(n), count, static_cast<long long>(level),
+                static_cast<long long>(index), e);
+    expect_proofs(GetParam().entry, level, count, spacing, {0, n}, width, proved, lanes);
+  }
+  // A prediction may miss by one, and the run sum then searches; most must hit.
+  EXPECT_GE(proved, lanes - lanes / 16) << proved << " of " << lanes << " levels proved";
+}
+
 INSTANTIATE_TEST_SUITE_P(Isa, BoundaryPath, ::testing::ValuesIn(boundary_paths),
                          testing::path_name());
 
 #if defined(__x86_64__)
 TEST(BoundaryPaths, ChoiceFollowsTheSupportedSet) {
+  EXPECT_STREQ(first_supported_path(boundary_paths, isa_avx2 | isa_avx512).name, "avx512");
   EXPECT_STREQ(first_supported_path(boundary_paths, isa_avx2).name, "avx2");
   EXPECT_STREQ(first_supported_path(boundary_paths, 0).name, "sse2");
 }

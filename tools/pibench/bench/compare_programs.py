@@ -86,6 +86,21 @@ def sum_of_pi(out):
         return False
 
 
+PATH_LINE = re.compile(r"path: ([a-z0-9]+)\n")
+
+
+def sum_and_path(out):
+    """The divider floor's sum of pi, then the line naming the instruction-set path it ran."""
+    first, _, rest = out.partition("\n")
+    return sum_of_pi(first + "\n") and PATH_LINE.fullmatch(rest) is not None
+
+
+def divider_floor_label(out):
+    """The divider floor's row names the path, so the width, it was measured at."""
+    path = PATH_LINE.fullmatch(out.partition("\n")[2]).group(1)
+    return f"divider floor ({path})"
+
+
 class Program(NamedTuple):
     group: str
     name: str
@@ -93,10 +108,12 @@ class Program(NamedTuple):
     check: Callable[[str], bool]  # of its whole standard output
     expected: str  # what the check wants, for a refusal
     environment: tuple = ()  # (name, value) pairs added to the environment it runs in
+    label: Callable[[str], str] = None  # the name shown for it, from its output; None: its name
 
 
 TERM_COUNT = "1000000000, the number of terms"
 PI_SUM = "a sum that times 1e-9 prints as 3.141592653590"
+PI_SUM_AND_PATH = PI_SUM + ", then a line 'path: NAME'"
 PI_REPORT = "one report line with pi 3.141592653590"
 ONE_THREAD = (("OMP_NUM_THREADS", "1"),)
 BILLION = 10**9
@@ -126,13 +143,15 @@ def power_name(intervals):
 # ratios of the group are taken to; a program added here is timed and checked with the others.
 PROGRAMS = [
     Program("serial", "floor", ("bench/baseline_serial", "floor"), all_terms_added, TERM_COUNT),
-    Program("serial", "divider floor", ("bench/baseline_serial", "divider-floor"), sum_of_pi,
-            PI_SUM),
+    Program("serial", "divider floor", ("bench/baseline_serial", "divider-floor"), sum_and_path,
+            PI_SUM_AND_PATH, label=divider_floor_label),
     Program("serial", "pi_serial", ("serial/pi_serial",), report_line, PI_REPORT),
     Program("serial", "pi_exact 1 thread", ("exact/pi_exact",), report_line, PI_REPORT, ONE_THREAD),
     exact_run("serial", "pi_exact runs 1 thread", "runs", BILLION),
     Program("serial", "textbook", ("bench/baseline_serial", "textbook"), sum_of_pi, PI_SUM),
     Program("parallel", "floor", ("bench/baseline_parallel", "floor"), all_terms_added, TERM_COUNT),
+    Program("parallel", "divider floor", ("bench/baseline_parallel", "divider-floor"), sum_and_path,
+            PI_SUM_AND_PATH, label=divider_floor_label),
     Program("parallel", "pi_parallel", ("parallel/pi_parallel",), report_line, PI_REPORT),
     Program("parallel", "pi_exact", ("exact/pi_exact",), report_line, PI_REPORT),
     exact_run("parallel", "pi_exact runs", "runs", BILLION, environment=()),
@@ -162,20 +181,23 @@ class Goal(NamedTuple):
 
 
 GOALS = [
-    Goal("serial", "pi_serial", "floor", 1.05),
+    Goal("serial", "pi_serial", "floor", 1.03),
     Goal("serial", "pi_serial", "textbook", 1.0),  # ahead of the textbook loop
-    Goal("parallel", "pi_parallel", "floor", 1.15),
+    Goal("parallel", "pi_parallel", "floor", 1.10),
     Goal("parallel", "pi_parallel", "textbook", 1.0),
-    # The exact sum in pieces: well ahead of the chain on one thread, near the divider's own limit,
-    # and ahead of the parallel reduction with every thread.
+    # The exact sum in pieces: well ahead of the chain on one thread, near the divider's own limit
+    # (at the widest vectors the processor has) on one thread and on every one, and ahead of the
+    # parallel reduction with every thread.
     Goal("serial", "pi_exact 1 thread", "pi_serial", 0.55),
-    Goal("serial", "pi_exact 1 thread", "divider floor", 1.2),
+    Goal("serial", "pi_exact 1 thread", "divider floor", 1.25),
     Goal("parallel", "pi_exact", "pi_parallel", 0.75),
+    Goal("parallel", "pi_exact", "divider floor", 1.35),
     # The sum by runs skips almost every term: fifty times faster than the chain on one core, faster
     # than pi_parallel on every one; no slower than every term where runs are short; and the largest
     # sums in milliseconds, process start included.
     Goal("serial", "pi_exact runs 1 thread", "pi_serial", 0.02),
     Goal("serial", "pi_exact runs 1 thread", "pi_exact 1 thread", None, SHOWN),
+    Goal("serial", "pi_exact runs 1 thread", None, 0.010, TIME),
     Goal("parallel", "pi_exact runs", "pi_parallel", 0.08),
     Goal("intervals", "pi_exact runs 10^7", "pi_exact terms 10^7", 1.0, NO_SLOWER),
     Goal("intervals", "pi_exact runs 10^8", "pi_exact terms 10^8", 1.0, NO_SLOWER),
@@ -191,7 +213,7 @@ class Refused(Exception):
     """A program that could not be timed; the message says which and why."""
 
 
-def timed_run(build, program, cpu):
+def timed_run(build, program, cpu, labels=None):
     command = [os.path.join(build, program.command[0]), *program.command[1:]]
     pin = (lambda: os.sched_setaffinity(0, {cpu})) if cpu is not None else None
     environment = dict(os.environ, **dict(program.environment))
@@ -206,16 +228,19 @@ def timed_run(build, program, cpu):
     if run.returncode != 0 or not program.check(out):
         raise Refused(f"{' '.join(command)}: status {run.returncode}, output {out!r}; "
                       f"wanted status 0 and {program.expected}")
+    if labels is not None and program.label is not None:
+        labels[program.group, program.name] = program.label(out)
     return elapsed
 
 
-def rounds_of(build, programs, rounds, cpu):
-    """Each program's times, round by round, the order rotating from round to round."""
+def rounds_of(build, programs, rounds, cpu, labels=None):
+    """Each program's times, round by round, the order rotating from round to round; the names its
+    output gives the programs that have a label, into `labels` by group and name."""
     times = {program.name: [] for program in programs}
     for round_ in range(rounds):
         shift = round_ % len(programs)
         for program in programs[shift:] + programs[:shift]:
-            times[program.name].append(timed_run(build, program, cpu))
+            times[program.name].append(timed_run(build, program, cpu, labels))
     return times
 
 
@@ -258,15 +283,18 @@ def milliseconds(spread):
     return f"{spread.median * 1000:.{digits}f}", f"{spread.q1 * 1000:.{digits}f}-{spread.q3 * 1000:.{digits}f}"
 
 
-def table(results):
-    """The markdown table of every program: its times' spread and its ratio to the group's floor."""
+def table(results, labels=None):
+    """The markdown table of every program: its times' spread and its ratio to the group's floor;
+    a program shown by its label where `labels` has one."""
+    labels = labels or {}
     lines = ["| group | program | median ms | q1-q3 ms | cv | × floor | q1-q3 | vs floor |",
              "|---|---|---|---|---|---|---|---|"]
     for group, programs, times in results:
         floor = None if group in FLOORLESS else programs[0].name
         for program in programs:
             t = noise.spread(times[program.name])
-            cells = [group, program.name, *milliseconds(t), f"{t.cv * 100:.1f}%"]
+            cells = [group, labels.get((group, program.name), program.name), *milliseconds(t),
+                     f"{t.cv * 100:.1f}%"]
             r = floor_ratio(times, program.name, floor)
             if floor is None:
                 cells += ["-", "-", "-"]
@@ -278,8 +306,10 @@ def table(results):
     return "\n".join(lines) + "\n"
 
 
-def goal_lines(results):
-    """One line per goal whose group was timed, and the verdicts."""
+def goal_lines(results, labels=None):
+    """One line per goal whose group was timed, and the verdicts; what it is against shown by its
+    label where `labels` has one."""
+    labels = labels or {}
     lines, verdicts = [], []
     for goal, r, word in judged(results):
         if goal.kind == TIME:
@@ -287,7 +317,8 @@ def goal_lines(results):
             measured = (f"{median} ms (q1-q3 {quartiles} ms), "
                         f"goal below {goal.below * 1000:g} ms")
         else:
-            measured = f"{r.median:.3f} × {goal.against} (q1-q3 {r.q1:.3f}-{r.q3:.3f})"
+            against = labels.get((goal.group, goal.against), goal.against)
+            measured = f"{r.median:.3f} × {against} (q1-q3 {r.q1:.3f}-{r.q3:.3f})"
             if goal.kind == NO_SLOWER:
                 measured += f", goal at most {goal.below:g} within noise"
             elif goal.kind == RATIO:
@@ -312,7 +343,7 @@ def judged(results):
             yield goal, r, None if goal.kind == SHOWN else verdict(goal, r)
 
 
-def json_results(results, rounds, status, summary):
+def json_results(results, rounds, status, summary, labels=None):
     """Everything the table and the goal lines show, for results.document: each program's command,
     times round by round and spread in milliseconds, its ratio to the floor, and every goal."""
     groups = []
@@ -322,7 +353,9 @@ def json_results(results, rounds, status, summary):
         for program in programs:
             r = floor_ratio(times, program.name, floor)
             in_ms = [t * 1000 for t in times[program.name]]
-            rows.append({"name": program.name, "command": list(program.command),
+            rows.append({"name": program.name,
+                         "shown as": (labels or {}).get((group, program.name), program.name),
+                         "command": list(program.command),
                          "environment": dict(program.environment), "ms": in_ms,
                          "spread": results_file.spread(noise.spread(in_ms)),
                          "ratio to floor": None if r is None else
@@ -406,10 +439,11 @@ def main(argv):
                       f"(bash tools/benchmark --programs does), or name the build folder with "
                       f"--build", file=sys.stderr)
                 return FAILED
+    labels = {}
     try:
         results = [(group, programs,
                     rounds_of(args.build, programs, args.rounds,
-                              args.cpu if group in PINNED else None))
+                              args.cpu if group in PINNED else None, labels))
                    for group, programs in selected]
     except Refused as refusal:
         print(f"compare-programs: {refusal}", file=sys.stderr)
@@ -417,8 +451,8 @@ def main(argv):
 
     print(f"{args.rounds} rounds of whole-process wall time: each program's median, interquartile "
           f"range and coefficient of variation; its ratio to the floor round by round")
-    print(table(results))
-    lines, verdicts = goal_lines(results)
+    print(table(results, labels))
+    lines, verdicts = goal_lines(results, labels)
     for line in lines:
         print(line)
     status, summary = conclusion(verdicts)
@@ -427,7 +461,7 @@ def main(argv):
         targets = sorted({os.path.basename(p.command[0]) for _, programs in selected for p in programs})
         try:
             results_file.write(args.json, results_file.document(
-                "programs", args.build, targets, **json_results(results, args.rounds, status, summary)))
+                "programs", args.build, targets, **json_results(results, args.rounds, status, summary, labels)))
         except OSError as error:
             print(f"compare-programs: the results could not be written to {args.json}: {error}",
                   file=sys.stderr)
