@@ -1,6 +1,6 @@
-// The phases of a sum: which readings of the clock each lies between, and, on the real clock,
-// that none takes a negative time and that together they lie inside the whole run, by either
-// method, with the bits of the sum untouched by the timing.
+// The phases of a sum: which readings of the clock each lies between (the team's work inside its
+// own), and, on the real clock, that none takes a negative time and that together they lie inside
+// the whole run, by either method, with the bits of the sum untouched by the timing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -61,9 +61,23 @@ TEST(ExactSumPhases, ReadTheClockAtTheEndOfEachPhase) {
     SCOPED_TRACE(c.name);
     readings_taken = 0;
     const std::int64_t n = c.least;
-    const sum_outcome run = exact_sum(c.method, n, interval_width(n), {}, powers_of_ten);
+    // The team's work lies between the second reading and the third: the terms method tells its
+    // progress from the team (the runs method never does).
+    int progress_calls = 0;
+    int outside_the_team = 0;
+    const sum_outcome run = exact_sum(
+        c.method, n, interval_width(n),
+        [&](std::int64_t, std::int64_t) {
+          ++progress_calls;
+          if (readings_taken != 2) ++outside_the_team;
+        },
+        powers_of_ten);
     EXPECT_EQ(readings_taken, 5);
     EXPECT_EQ(run.phases, (phase_counts{9, 90, 900, 9999}));
+    EXPECT_EQ(outside_the_team, 0) << "of " << progress_calls << " calls";
+    if (c.method == sum_method::terms) {
+      EXPECT_GT(progress_calls, 0);
+    }
   }
 }
 

@@ -39,6 +39,13 @@ TEST(SumOnTeam, SumsEveryItemOnce) {
   }
 }
 
+// Waits until `ready` holds; the limit only keeps a broken team from hanging the suite.
+template <class Ready>
+void wait_until(Ready ready) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!ready() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+}
+
 TEST(SumOnTeam, CountsTheHelpersThatTookPart) {
   // The caller's first claim waits until a helper has summed an item, so at least one took part.
   const std::thread::id caller = std::this_thread::get_id();
@@ -46,28 +53,61 @@ TEST(SumOnTeam, CountsTheHelpersThatTookPart) {
   const int threads = sum_on_team(64, 1, 3, [&](std::size_t, std::size_t) {
     if (std::this_thread::get_id() != caller) {
       helped = true;
-      return;
+    } else {
+      wait_until([&] { return helped.load(); });
     }
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!helped && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
   });
   ASSERT_TRUE(helped.load()) << "no helper came";
   EXPECT_GE(threads, 2);
   EXPECT_LE(threads, 4);
 }
 
+TEST(SumOnTeam, ReturnsOnlyOnceEveryItemIsSummed) {
+  // A helper's items end well after the caller's: the caller must wait for them, not for the
+  // claims alone. The caller's first item waits for a helper to begin one, so one surely does.
+  const std::thread::id caller = std::this_thread::get_id();
+  std::vector<std::atomic<int>> summed(64);
+  std::atomic<bool> begun{false};
+  sum_on_team(64, 1, 3, [&](std::size_t b, std::size_t e) {
+    if (std::this_thread::get_id() != caller) {
+      begun = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } else {
+      wait_until([&] { return begun.load(); });
+    }
+    for (std::size_t k = b; k < e; ++k) ++summed[k];
+  });
+  ASSERT_TRUE(begun.load()) << "no helper came";
+  for (std::size_t k = 0; k < summed.size(); ++k) EXPECT_EQ(summed[k].load(), 1) << "item " << k;
+}
+
 TEST(SumOnTeam, TheCallersHookRunsOnTheCallerAlone) {
+  // Helpers hold their first items until the caller has heard of one of its own claims, and the
+  // caller's later claims wait for a helper to begin one, so that both the caller and helpers
+  // claim.
   const std::thread::id caller = std::this_thread::get_id();
   std::mutex lock;
   std::vector<std::size_t> heard;
+  std::atomic<bool> caller_heard{false};
+  std::atomic<bool> helped{false};
   bool elsewhere = false;
   sum_on_team(
-      5000, 4, 5, [](std::size_t, std::size_t) {},
+      5000, 4, 5,
+      [&](std::size_t, std::size_t) {
+        if (std::this_thread::get_id() != caller) {
+          helped = true;
+          wait_until([&] { return caller_heard.load(); });
+        } else if (caller_heard) {
+          wait_until([&] { return helped.load(); });
+        }
+      },
       [&](std::size_t finished) {
         const std::lock_guard<std::mutex> hold(lock);
         heard.push_back(finished);
         elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        caller_heard = true;
       });
+  ASSERT_TRUE(helped.load()) << "no helper came";
   EXPECT_FALSE(elsewhere);
   ASSERT_FALSE(heard.empty());
   for (std::size_t k = 0; k < heard.size(); ++k) {
