@@ -2,6 +2,7 @@
 // own), and, on the real clock, that none takes a negative time and that together they lie inside
 // the whole run, by either method, with the bits of the sum untouched by the timing.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <chrono>
 #include <cstdint>
@@ -57,12 +58,15 @@ constexpr method_case methods[] = {{"terms", sum_method::terms, 100'000, 3'000'0
                                    {"runs", sum_method::runs, 1'000'000'000, 2'000'000'000}};
 
 TEST(ExactSumPhases, ReadTheClockAtTheEndOfEachPhase) {
+  const int team = omp_get_max_threads();
+  omp_set_num_threads(1);
   for (const method_case& c : methods) {
     SCOPED_TRACE(c.name);
     readings_taken = 0;
     const std::int64_t n = c.least;
     // The team's work lies between the second reading and the third: the terms method tells its
-    // progress from the team (the runs method never does).
+    // progress from the team (the runs method never does), and a team of one tells it of every
+    // claim, which the caller then makes alone.
     int progress_calls = 0;
     int outside_the_team = 0;
     const sum_outcome run = exact_sum(
@@ -79,6 +83,7 @@ TEST(ExactSumPhases, ReadTheClockAtTheEndOfEachPhase) {
       EXPECT_GT(progress_calls, 0);
     }
   }
+  omp_set_num_threads(team);
 }
 
 TEST(ExactSumPhases, WithoutAClockEveryPhaseIsZero) {
