@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <numbers>
 
+#include "platform/tick_count.h"
+
 namespace pibench {
 
 std::string hex_bits(double value) {
@@ -14,15 +16,39 @@ std::string hex_bits(double value) {
   return text;
 }
 
+namespace {
+
+// "time NAME: S.SSSSSS s": microseconds, finer than any phase worth telling apart.
+std::string time_line(const char* name, double seconds) {
+  char text[64];
+  std::snprintf(text, sizeof text, "time %s: %.6f s\n", name, seconds);
+  return text;
+}
+
+}  // namespace
+
+phase_seconds seconds_of(const phase_counts& counts, std::int64_t per_second) {
+  return {seconds_between(0, counts.plan, per_second), seconds_between(0, counts.team, per_second),
+          seconds_between(0, counts.ordered_pass, per_second),
+          seconds_between(0, counts.whole, per_second)};
+}
+
 std::string details_lines(const report_details& details) {
   char error[32];
   std::snprintf(error, sizeof error, "%.3e", std::fabs(details.pi - std::numbers::pi));
-  return "intervals: " + std::to_string(details.intervals) + "\n" +
-         "threads: " + std::to_string(details.threads) + "\n" + "path: " + details.path + "\n" +
-         "sum: " + hex_bits(details.sum) + "\n" + "pi: " + hex_bits(details.pi) + "\n" +
-         "error: " + error + "\n" + "one by one: " + std::to_string(details.added_singly) + "\n" +
-         "method: " + details.method + "\n" +
-         "terms evaluated: " + std::to_string(details.terms_evaluated) + "\n";
+  std::string text = "intervals: " + std::to_string(details.intervals) + "\n" +
+                     "threads: " + std::to_string(details.threads) + "\n" +
+                     "path: " + details.path + "\n" + "sum: " + hex_bits(details.sum) + "\n" +
+                     "pi: " + hex_bits(details.pi) + "\n" + "error: " + error + "\n" +
+                     "one by one: " + std::to_string(details.added_singly) + "\n" +
+                     "method: " + details.method + "\n" +
+                     "terms evaluated: " + std::to_string(details.terms_evaluated) + "\n";
+  if (details.phases) {
+    const phase_seconds& phases = *details.phases;
+    text += time_line("plan", phases.plan) + time_line("team", phases.team) +
+            time_line("ordered pass", phases.ordered_pass) + time_line("total", phases.whole);
+  }
+  return text;
 }
 
 }  // namespace pibench

@@ -2,9 +2,23 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "sum/base/phase_times.h"
+
 namespace pibench {
+
+// The seconds of a run's phases and of the whole run around them (sum/base/phase_times.h).
+struct phase_seconds {
+  double plan = 0.0;
+  double team = 0.0;
+  double ordered_pass = 0.0;
+  double whole = 0.0;
+};
+
+// The phases in seconds, from the counts of a counter of `per_second` counts a second.
+phase_seconds seconds_of(const phase_counts& counts, std::int64_t per_second);
 
 struct report_details {
   std::int64_t intervals = 0;
@@ -14,11 +28,13 @@ struct report_details {
   double pi = 0.0;
   std::int64_t added_singly = 0;
   const char* method = "terms";
-  std::int64_t terms_evaluated = 0;  // every evaluation of the term function
+  std::int64_t terms_evaluated = 0;                    // every evaluation of the term function
+  std::optional<phase_seconds> phases = std::nullopt;  // where the run was timed phase by phase
 };
 
 // intervals, threads, path, the bits of sum and pi in hex, pi's distance from the true pi, and
-// the terms added one by one, the method and the terms evaluated, each line ended by '\n'.
+// the terms added one by one, the method and the terms evaluated, then (where it has them) the
+// phases' seconds, each line ended by '\n'.
 std::string details_lines(const report_details& details);
 
 // "0x" and the 16 upper-case hex digits of the double's bits.

@@ -11,6 +11,7 @@
 #include "exact/output.h"
 #include "exact/progress.h"
 #include "kernel/report.h"
+#include "platform/precise_clock.h"
 #include "platform/terminal.h"
 #include "platform/win32.h"
 #include "sum/base/piece_sum.h"
@@ -41,7 +42,8 @@ int compute_and_report(const exact_options& options) {
   const double width = interval_width(options.intervals);
   progress_meter meter(stderr_is_terminal());
   const std::uint32_t start_tick = GetTickCount();
-  const sum_outcome run = exact_sum(options.method, options.intervals, width, meter.hook());
+  const sum_outcome run =
+      exact_sum(options.method, options.intervals, width, meter.hook(), precise_count);
   const std::uint32_t end_tick = GetTickCount();
   meter.finish();
   const double pi = run.result.sum * width;
@@ -49,7 +51,8 @@ int compute_and_report(const exact_options& options) {
                       options.details
                           ? details_lines({options.intervals, run.threads, path, run.result.sum, pi,
                                            run.result.added_singly, method_name(options.method),
-                                           run.result.evaluated})
+                                           run.result.evaluated,
+                                           seconds_of(run.phases, precise_counts_per_second())})
                           : std::string());
 }
 

@@ -19,6 +19,14 @@
 
 // Milliseconds since a fixed origin, as an unsigned 32-bit count that wraps modulo 2^32.
 extern "C" std::uint32_t GetTickCount(void);
+
+// A count that only grows, at QueryPerformanceFrequency counts a second; both return nonzero.
+// Only the member the programs use: the whole 64-bit count.
+union LARGE_INTEGER {
+  std::int64_t QuadPart;
+};
+extern "C" int QueryPerformanceCounter(LARGE_INTEGER* count);
+extern "C" int QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 #endif
 
 namespace pibench {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "sum/base/ordered_sum.h"
+#include "sum/base/phase_times.h"
 #include "sum/base/progress_hook.h"
 #include "sum/base/strict_sum.h"
 #include "sum/base/sum_method.h"
@@ -14,14 +15,16 @@ namespace pibench {
 struct sum_outcome {
   ordered_sum result;
   int threads = 1;
+  phase_counts phases;  // in the counts of the clock the sum was given
 };
 
 // terms: a plan of pieces, the pieces on an OpenMP team of the runtime's default size, the
 // ordered pass (sum/terms); `progress` hears of the team's pieces. runs: the runs plan on a team of
 // as many threads as its work needs, then the walk (sum/runs); it is over too soon for a progress
 // line and never calls `progress`. Where no stretch is worth summing by runs, the runs method does
-// what the terms method does.
+// what the terms method does. `clock` is read five times, at the ends of the phases
+// (sum/base/phase_times.h).
 sum_outcome exact_sum(sum_method method, std::int64_t n, double width,
-                      const progress_hook& progress = {});
+                      const progress_hook& progress = {}, phase_clock clock = no_clock);
 
 }  // namespace pibench

@@ -10,7 +10,7 @@
 #include "sum/base/binade.h"
 #include "sum/base/piece_sum.h"
 #include "sum/runs/internal/boundary_search.h"
-#include "sum/runs/internal/helper_pool.h"
+#include "sum/base/helper_pool.h"
 #include "sum/runs/internal/run_levels.h"
 
 namespace pibench {

@@ -51,6 +51,12 @@ std::vector<plan_item> make_plan(std::int64_t n, const std::vector<std::int64_t>
   };
 
   std::vector<plan_item> plan;
+  // Room for every item at once: at 10^9 the plan is over a megabyte, and growing it step by step
+  // would fault in and copy each larger block in turn, a few milliseconds that no thread shares.
+  // Each of the stretches between crossings holds at most one piece shorter than piece_terms, and
+  // each crossing adds one item of its own.
+  const auto stretches = static_cast<std::int64_t>(crossings.size()) + 1;
+  plan.reserve(static_cast<std::size_t>(n / piece_terms + 2 * stretches));
   for (std::size_t k = 0; k < crossings.size(); ++k) {
     const std::int64_t near_begin = cut(crossings[k] < margin ? 0 : crossings[k] - margin);
     append(plan, cursor, near_begin, binade_before(k), piece_terms);

@@ -1,6 +1,6 @@
-// The pieces of a plan summed by an OpenMP team. The pieces are independent, so any schedule gives
-// the same results; the runtime's default team (OMP_NUM_THREADS, else one thread per processor)
-// does the work.
+// The pieces of a plan summed by a team of the OpenMP runtime's default size (OMP_NUM_THREADS, else
+// one thread per processor): the calling thread and helpers that join as they come
+// (sum/base/item_team.h). The pieces are independent, so any schedule gives the same results.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 namespace pibench {
 
 // Fills results[k] with the piece sum of plan[k] for every piece (one-by-one items are left for the
-// ordered pass) and returns the number of threads that did it.
+// ordered pass) and returns the team's size.
 int sum_pieces(std::span<const plan_item> plan, std::span<piece_result> results, double width,
                const progress_hook& progress = {});
 

@@ -20,8 +20,11 @@ import unittest
 from program_case import (PROGRESS, REPORT, FillingOutput, ProgramCase, add_runner_options,
                           interrupted_on_a_terminal)
 
+PHASE_NAMES = ["time plan", "time team", "time ordered pass"]
 DETAIL_NAMES = ["intervals", "threads", "path", "sum", "pi", "error", "one by one", "method",
-                "terms evaluated"]
+                "terms evaluated", *PHASE_NAMES, "time total"]
+# Each time is printed to the microsecond: half a microsecond from the time measured.
+PRINTED_ROUNDING_S = 0.5e-6
 
 
 def strict_loop(n):
@@ -67,6 +70,10 @@ def processor_seconds(pid):
 class Exact(ProgramCase):
     def details(self, *args, threads=None):
         """The report's pi text and the details as a dict, from a run that must succeed."""
+        return self.details_and_report(*args, threads=threads)[:2]
+
+    def details_and_report(self, *args, threads=None):
+        """details(), and the report line's milliseconds."""
         run = self.run_program(self.args.exact, "--details", *args, threads=threads)
         end = re.escape(self.args.line_end)
         out = run.stdout.decode()
@@ -76,7 +83,7 @@ class Exact(ProgramCase):
         lines = match.group(3).split(self.args.line_end)[:-1]
         fields = dict(line.split(": ", 1) for line in lines)
         self.assertEqual(list(fields), DETAIL_NAMES)
-        return match.group(1), fields
+        return match.group(1), fields, int(match.group(2))
 
     def test_default_run_prints_the_serial_pi(self):
         self.assertEqual(self.report(self.run_program(self.args.exact)), "3.141592653590")
@@ -103,6 +110,26 @@ class Exact(ProgramCase):
                 evaluated = int(fields["terms evaluated"])
                 self.assertGreaterEqual(evaluated, 1000000000)
                 self.assertLessEqual(evaluated, 1000000000 + int(fields["one by one"]))
+
+    def test_phase_times_lie_inside_the_run(self):
+        # Each phase takes a time of its own, none negative (no sign), and together they are at most the
+        # whole sum, which is itself inside the report line's milliseconds (a tick counter that
+        # truncates to whole milliseconds may show up to one fewer than the time that passed).
+        for method in ("terms", "runs"):
+            for threads in (1, 3):
+                with self.subTest(method=method, threads=threads):
+                    _, fields, msec = self.details_and_report("--method", method, threads=threads)
+                    seconds = {}
+                    for name in DETAIL_NAMES[-4:]:
+                        self.assertRegex(fields[name], r"^\d+\.\d{6} s$", name)
+                        seconds[name] = float(fields[name][:-2])
+                    self.assertLessEqual(sum(seconds[name] for name in PHASE_NAMES),
+                                         seconds["time total"] + 4 * PRINTED_ROUNDING_S)
+                    if not self.args.emulator and sys.platform != "win32":
+                        # Elsewhere the two counters are different clocks, the ticks as coarse
+                        # as a scheduler's quantum.
+                        self.assertLessEqual(seconds["time total"],
+                                             (msec + 1) / 1000 + PRINTED_ROUNDING_S)
 
     def test_runs_give_the_same_bits_from_few_terms(self):
         # (intervals, recorded sum, at most this many terms evaluated)
@@ -251,7 +278,9 @@ class Exact(ProgramCase):
                 text = written.read()
             left = os.listdir(folder)
         self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
-        untimed = [re.sub(rb" in \d+ msec", b"", out) for out in (text, plain.stdout)]
+        # The times of the two runs differ; their lines are the same but for the digits.
+        untimed = [re.sub(rb"(time [a-z ]+: )\d+\.\d{6}", rb"\1",
+                          re.sub(rb" in \d+ msec", b"", out)) for out in (text, plain.stdout)]
         self.assertEqual(untimed[0], untimed[1])
         self.assertEqual(left, ["report.txt"], "the temporary stays behind")
 

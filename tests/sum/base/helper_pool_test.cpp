@@ -1,4 +1,4 @@
-#include "sum/runs/internal/helper_pool.h"
+#include "sum/base/helper_pool.h"
 
 #include <gtest/gtest.h>
 
