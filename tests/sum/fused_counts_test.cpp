@@ -69,9 +69,9 @@ TEST_P(FusedCount, RunsGiveTheX86Bits) {
 // The terms method's own steps (its plan, the pieces summed on this processor's path, the ordered
 // pass) over the plan's items in the first 2^26 terms, against the strict loop over the same terms:
 // every power of two the running sum crosses up to about 2^28, at this count's width, for a
-// twentieth of the whole count's cost at most. A fused multiply-add shows only in the whole sums
-// (past 1.3 10^9 terms of 1602068397); these first items catch the pieces' own faults, a tie the
-// piece path misses among them.
+// quarter of the smaller count and a twenty-fourth of the larger. A fused multiply-add shows only
+// in the whole sums (past 1.3 10^9 terms of 1602068397); these first items catch the pieces' own
+// faults, a tie the piece path misses among them.
 TEST_P(FusedCount, TermsOverThePlansFirstItemsGiveTheStrictLoop) {
   const fused_count& c = GetParam();
   const double width = interval_width(c.n);
