@@ -35,16 +35,25 @@ function(pibench_clear_test_environment)
 endfunction()
 
 # gtest_discover_tests, with the cleared environment for the tests it finds, and any further
-# ENVIRONMENT_MODIFICATION entries given after the target. The tests exist only once CTest has
+# ENVIRONMENT_MODIFICATION entries given after the target; FILTER keeps the cases its GoogleTest
+# filter matches, PROPERTIES sets further properties on them. The tests exist only once CTest has
 # listed them, so a CTest script run after the listing sets the property on them. A test of a
 # parameter is named as GoogleTest names it (the suite's own name for the parameter): the printed
 # parameter would make the name as long as the value's text. The listing may take long where it is
 # the first Wine program to start in a new prefix, or under the sanitizers on a busy machine.
 function(pibench_discover_tests target)
+  cmake_parse_arguments(PARSE_ARGV 1 discover "" FILTER PROPERTIES)
   set(modifications "${pibench_test_environment}")
-  list(APPEND modifications ${ARGN})
+  list(APPEND modifications ${discover_UNPARSED_ARGUMENTS})
+  set(options)
+  if(discover_FILTER)
+    list(APPEND options TEST_FILTER ${discover_FILTER})
+  endif()
+  if(discover_PROPERTIES)
+    list(APPEND options PROPERTIES ${discover_PROPERTIES})
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_LIST ${target}_TESTS
-                       NO_PRETTY_VALUES)
+                       NO_PRETTY_VALUES ${options})
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
   file(WRITE "${script}" "if(${target}_TESTS)\n"
              "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION\n"

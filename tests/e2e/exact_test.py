@@ -89,7 +89,8 @@ class Exact(ProgramCase):
         self.assertEqual(self.report(self.run_program(self.args.exact)), "3.141592653590")
 
     def test_details_of_a_billion_on_any_team(self):
-        for threads in (1, 3):
+        # Where the full count runs once: on a team of three (the teams' bits are the sums' tests').
+        for threads in (3,) if self.args.full_count_once else (1, 3):
             with self.subTest(threads=threads):
                 pi, fields = self.details(threads=threads)
                 self.assertEqual(pi, "3.141592653590")

@@ -18,6 +18,9 @@ def add_runner_options(parser):
     parser.add_argument("--line-end", default="\n",
                         type=lambda s: s.encode().decode("unicode_escape"),
                         help="the platform's line end, the only one accepted (default \\n)")
+    parser.add_argument("--full-count-once", action="store_true",
+                        help="run a program at its full count once, not once per case: under an "
+                             "emulator such a run costs some forty seconds of a core")
 
 
 class ProgramCase(unittest.TestCase):

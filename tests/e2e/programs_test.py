@@ -23,7 +23,10 @@ class Programs(ProgramCase):
         self.assertEqual(self.serial_pi(), "3.141592653590")
 
     def test_parallel_prints_the_serial_pi_with_any_team(self):
-        for threads in (None, 1, 2, 4, 8):
+        # Once, on a team of three (an uneven split), where the full count runs once: the bits of
+        # each team are judged by the sums' tests.
+        teams = (3,) if self.args.full_count_once else (None, 1, 2, 4, 8)
+        for threads in teams:
             with self.subTest(threads=threads):
                 run = self.run_program(self.args.parallel, threads=threads)
                 self.assertEqual(self.report(run), self.serial_pi())
@@ -31,6 +34,10 @@ class Programs(ProgramCase):
     def test_unwritable_report_is_a_failure(self):
         # Standard output on a full device, and on a file opened for reading only: the write fails
         # at the flush either way.
+        if self.args.full_count_once:
+            # Each case is a full run before its write; the status of a failed flush is the
+            # C library's, the same on every Linux processor, and judged natively.
+            self.skipTest("each case would run a program at the full count")
         cases = [("full device", lambda: open("/dev/full", "wb")),
                  ("read-only file", lambda: open(os.path.abspath(__file__), "rb"))]
         for path in (self.args.serial, self.args.parallel):

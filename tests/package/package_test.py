@@ -45,6 +45,16 @@ MPI_ENVIRONMENT = {"OMPI_MCA_btl": "self", "OMPI_MCA_oob_tcp_if_include": "lo",
                    "ASAN_OPTIONS": "detect_leaks=0"}
 
 
+def strict_pi_text(n):
+    """The report's pi text of n intervals by the strict loop, in Python's own IEEE doubles."""
+    width = 1.0 / n
+    total = 0.0
+    for i in range(n):
+        x = (i + 0.5) * width
+        total += 4.0 / (1.0 + x * x)
+    return "%.12f" % (total * width)
+
+
 def files_under(root):
     """Every file below root, as paths relative to it with / between the parts."""
     found = set()
@@ -215,13 +225,26 @@ class Packages(ProgramCase):
                 self.assertEqual(links.broken(folder, documents), [])
 
     def test_unpacked_programs_print_their_report_lines(self):
+        # Where the full count runs once (under an emulator), pi_exact runs a thousand intervals
+        # and pi_serial, which has no other count, starts from the first tree alone: the copies
+        # are the same in every tree, and what is tested is that they start and compute.
+        once = self.args.full_count_once
+        serial_runs = 0
         for tree, (root, components) in self.trees.items():
             for program in (p for p in RUN if p in self.args.programs):
                 with self.subTest(tree=tree, program=program):
                     if self.program_path(program) not in self.expected_files(components):
                         continue
-                    run = self.run_program(os.path.join(root, self.program_path(program)))
-                    self.assertEqual(self.report(run), "3.141592653590")
+                    command = [os.path.join(root, self.program_path(program))]
+                    expected = "3.141592653590"
+                    if once and program == "pi_exact":
+                        command += ["--intervals", "1000"]
+                        expected = strict_pi_text(1000)
+                    elif once and program == "pi_serial":
+                        serial_runs += 1
+                        if serial_runs > 1:
+                            continue
+                    self.assertEqual(self.report(self.run_program(*command)), expected)
 
     def test_notices_carry_the_licences_of_the_code_linked_in(self):
         with open(os.path.join(self.args.source, "cmake", "package", "cli11-notice.txt")) as file:
