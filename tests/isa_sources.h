@@ -20,9 +20,10 @@ namespace pibench::testing {
 struct isa_source {
   std::string name;
   isa_set supported;
-  // The extensions the source can speak for: one it cannot see (Wine's IsProcessorFeaturePresent
-  // leaves AVX-512 unset on any processor) is neither agreed nor disputed.
-  isa_set known = isa_avx2 | isa_avx512;
+  // The extensions the source can speak for, every one unless it says: one it cannot see (Wine's
+  // IsProcessorFeaturePresent leaves AVX-512 unset on any processor) is neither agreed nor
+  // disputed.
+  isa_set known = ~isa_set{0};
 };
 
 // Every independent source this build and machine have.

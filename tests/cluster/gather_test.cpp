@@ -201,8 +201,11 @@ TEST(GatheredSum, RandomCountsAndBordersAreTheStrictSum) {
 TEST(GatheredSum, AWrongEstimateCostsNoBit) {
   omp_set_num_threads(2);
   for (const std::int64_t shift : {-30'000, 30'000}) {
-    for (const auto& [n, method] :
+    for (const auto& count :
          {std::pair{3'000'017, sum_method::terms}, std::pair{146'535'350, sum_method::runs}}) {
+      // Named, not bound: Clang 14 lets no lambda capture a structured binding.
+      const std::int64_t n = count.first;
+      const sum_method method = count.second;
       const double width = interval_width(n);
       std::vector<std::int64_t> crossings = estimate_crossings(n, width);
       for (std::int64_t& c : crossings) c = std::clamp<std::int64_t>(c + shift, 0, n);

@@ -17,6 +17,16 @@
 namespace pibench {
 namespace {
 
+// The lanes' sum modulo 2^64. GCC's _mm512_reduce_add_epi64 adds them as signed integers, whose
+// wrap, what the hardware does and what the caller wants, is undefined in C++.
+std::uint64_t lane_sum(__m512i v) {
+  std::uint64_t lanes[8];
+  _mm512_storeu_si512(lanes, v);
+  std::uint64_t total = 0;
+  for (const std::uint64_t lane : lanes) total += lane;
+  return total;
+}
+
 constexpr int lanes_per_vector = 8;
 constexpr __mmask8 every_lane = 0xFF;
 // As in the AVX2 path: a series' start values and its check cost about ten divisions and square
@@ -205,8 +215,8 @@ bool proved_inside(double top, int count, const lanes& c, const double* predicte
   if (ok != every_lane) return false;
   // Modulo 2^64: the true sum, below 2^60, is what is left.
   const std::uint64_t bits_of_shift = 0x4330000000000000;  // the bits of 2^52
-  total = static_cast<std::int64_t>(static_cast<std::uint64_t>(_mm512_reduce_add_epi64(sum)) -
-                                    static_cast<std::uint64_t>(count) * bits_of_shift);
+  total =
+      static_cast<std::int64_t>(lane_sum(sum) - static_cast<std::uint64_t>(count) * bits_of_shift);
   return true;
 }
 
@@ -269,7 +279,7 @@ std::int64_t boundary_batch_avx512(std::int64_t first, int count, double spacing
     }
   }
   if (unusual != 0 || !summable) return -1;
-  return inside_total + _mm512_reduce_add_epi64(total);
+  return inside_total + static_cast<std::int64_t>(lane_sum(total));
 }
 
 }  // namespace pibench
