@@ -28,6 +28,22 @@ class helper_pool {
     return ticket;
   }
 
+  void prepare(int helpers) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    const auto wanted = static_cast<std::size_t>(std::max(helpers, 0));
+    if (threads_.size() + starting_ >= wanted) return;
+    // Counted idle at once, so that an offer in the meantime waits for them instead of starting
+    // threads of its own.
+    const std::size_t more = wanted - threads_.size() - starting_;
+    starting_ += more;
+    idle_ += more;
+    threads_.emplace_back([this, more] {
+      start(more - 1);
+      serve();
+    });
+    --starting_;
+  }
+
   void withdraw(std::uint64_t ticket) {
     const std::lock_guard<std::mutex> hold(lock_);
     std::erase_if(calls_, [ticket](const call& c) { return c.ticket == ticket; });
@@ -38,6 +54,16 @@ class helper_pool {
     std::uint64_t ticket;
     std::function<void()> job;
   };
+
+  // Starts `count` threads one after another, each as soon as the last is started.
+  void start(std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+      std::thread thread([this] { serve(); });
+      const std::lock_guard<std::mutex> hold(lock_);
+      threads_.push_back(std::move(thread));
+      --starting_;
+    }
+  }
 
   [[noreturn]] void serve() {
     std::unique_lock<std::mutex> hold(lock_);
@@ -57,7 +83,8 @@ class helper_pool {
   std::condition_variable wake_;
   std::deque<call> calls_;
   std::vector<std::thread> threads_;
-  std::size_t idle_ = 0;  // threads started and not calling a job (waiting, or about to)
+  std::size_t idle_ = 0;      // threads started and not calling a job (waiting, or about to)
+  std::size_t starting_ = 0;  // threads asked for by prepare() and not yet started
   std::uint64_t last_ticket_ = 0;
 };
 
@@ -73,6 +100,8 @@ helper_pool& pool() {
 std::uint64_t offer_help(int helpers, std::function<void()> job) {
   return pool().offer(helpers, std::move(job));
 }
+
+void prepare_helpers(int helpers) { pool().prepare(helpers); }
 
 void withdraw_help(std::uint64_t ticket) { pool().withdraw(ticket); }
 
