@@ -36,6 +36,8 @@ class pieces_and_pass {
 
   // Every piece summed, the pass as far as the caller came between its claims; the team's size.
   int sum(const progress_hook& progress = {});
+  // The items the pass has added so far.
+  std::size_t passed() const { return pass_.next(); }
   // The rest of the pass, once sum() is over.
   ordered_sum finish();
 

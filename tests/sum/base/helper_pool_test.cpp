@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 
 namespace pibench {
 namespace {
@@ -53,6 +54,27 @@ TEST(HelperPool, OffersAfterAWithdrawnOneAreServed) {
       later->changed.notify_all();
     });
     ASSERT_TRUE(wait_for(*later, 2)) << "round " << round;
+  }
+}
+
+TEST(HelperPool, PreparedThreadsServeOffersAndOffersBeyondThemStartMore) {
+  // Calls that each wait until all of their offer's calls are running at once: they only finish if
+  // the pool runs that many threads together, prepared ones and any it had to start beyond them.
+  for (const auto& [prepared, offered] :
+       {std::pair{2, 2}, std::pair{2, 5}, std::pair{1, 3}, std::pair{6, 6}}) {
+    prepare_helpers(prepared);
+    const auto seen = std::make_shared<calls_seen>();
+    offer_help(offered, [seen, offered] {
+      std::unique_lock<std::mutex> hold(seen->lock);
+      ++seen->count;
+      seen->threads.insert(std::this_thread::get_id());
+      seen->changed.notify_all();
+      seen->changed.wait_for(hold, std::chrono::minutes(2), [&] { return seen->count >= offered; });
+    });
+    ASSERT_TRUE(wait_for(*seen, offered)) << prepared << " prepared, " << offered << " offered";
+    const std::lock_guard<std::mutex> hold(seen->lock);
+    EXPECT_EQ(seen->threads.size(), static_cast<std::size_t>(offered));
+    EXPECT_EQ(seen->threads.count(std::this_thread::get_id()), 0U);
   }
 }
 
