@@ -55,10 +55,17 @@ class helper_pool {
     std::function<void()> job;
   };
 
-  // Starts `count` threads one after another, each as soon as the last is started.
+  // Starts `count` threads from this one, each new one starting a share of the rest itself: a
+  // thread takes a tenth of a millisecond or more to start here, and a chain of them one after
+  // another would keep the last helpers of a large team away for more than a millisecond.
   void start(std::size_t count) {
-    for (std::size_t k = 0; k < count; ++k) {
-      std::thread thread([this] { serve(); });
+    while (count > 0) {
+      const std::size_t theirs = (count - 1) / 2;
+      std::thread thread([this, theirs] {
+        start(theirs);
+        serve();
+      });
+      count -= 1 + theirs;
       const std::lock_guard<std::mutex> hold(lock_);
       threads_.push_back(std::move(thread));
       --starting_;
