@@ -35,8 +35,6 @@ sum_outcome exact_sum(sum_method method, std::int64_t n, double width,
                       const progress_hook& progress, phase_clock clock) {
   phase_readings at;
   at.start = clock();
-  // The helpers start while the plan is made, not after.
-  if (method == sum_method::terms) prepare_piece_team();
   sum_outcome run =
       with_method_plan(method, n, width, estimate_crossings(n, width), [&](const auto& plan) {
         sum_outcome outcome;

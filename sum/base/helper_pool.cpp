@@ -28,22 +28,6 @@ class helper_pool {
     return ticket;
   }
 
-  void prepare(int helpers) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    const auto wanted = static_cast<std::size_t>(std::max(helpers, 0));
-    if (threads_.size() + starting_ >= wanted) return;
-    // Counted idle at once, so that an offer in the meantime waits for them instead of starting
-    // threads of its own.
-    const std::size_t more = wanted - threads_.size() - starting_;
-    starting_ += more;
-    idle_ += more;
-    threads_.emplace_back([this, more] {
-      start(more - 1);
-      serve();
-    });
-    --starting_;
-  }
-
   void withdraw(std::uint64_t ticket) {
     const std::lock_guard<std::mutex> hold(lock_);
     std::erase_if(calls_, [ticket](const call& c) { return c.ticket == ticket; });
@@ -54,23 +38,6 @@ class helper_pool {
     std::uint64_t ticket;
     std::function<void()> job;
   };
-
-  // Starts `count` threads from this one, each new one starting a share of the rest itself: a
-  // thread takes a tenth of a millisecond or more to start here, and a chain of them one after
-  // another would keep the last helpers of a large team away for more than a millisecond.
-  void start(std::size_t count) {
-    while (count > 0) {
-      const std::size_t theirs = (count - 1) / 2;
-      std::thread thread([this, theirs] {
-        start(theirs);
-        serve();
-      });
-      count -= 1 + theirs;
-      const std::lock_guard<std::mutex> hold(lock_);
-      threads_.push_back(std::move(thread));
-      --starting_;
-    }
-  }
 
   [[noreturn]] void serve() {
     std::unique_lock<std::mutex> hold(lock_);
@@ -90,8 +57,7 @@ class helper_pool {
   std::condition_variable wake_;
   std::deque<call> calls_;
   std::vector<std::thread> threads_;
-  std::size_t idle_ = 0;      // threads started and not calling a job (waiting, or about to)
-  std::size_t starting_ = 0;  // threads asked for by prepare() and not yet started
+  std::size_t idle_ = 0;  // threads started and not calling a job (waiting, or about to)
   std::uint64_t last_ticket_ = 0;
 };
 
@@ -107,8 +73,6 @@ helper_pool& pool() {
 std::uint64_t offer_help(int helpers, std::function<void()> job) {
   return pool().offer(helpers, std::move(job));
 }
-
-void prepare_helpers(int helpers) { pool().prepare(helpers); }
 
 void withdraw_help(std::uint64_t ticket) { pool().withdraw(ticket); }
 

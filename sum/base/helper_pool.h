@@ -1,9 +1,10 @@
 // Threads that are started once and then wait asleep for work to help with. Either method's team
-// (sum/base/item_team.h) offers its work to them instead of starting threads of its own each time:
-// a thread started for a sum that is already over finds nothing and ends at once, and threads that
-// end while they are being detached are where the Windows runtime's thread library has crashed the
-// process (a jump into freed memory, about once in a few thousand sums under load). Threads that
-// never end cannot meet that race.
+// (sum/base/item_team.h) offers its work to them instead of starting threads of its own each time: a
+// thread started for a sum
+// that is already over finds nothing and ends at once, and threads that end while they are being
+// detached are where the Windows runtime's thread library has crashed the process (a jump into
+// freed memory, about once in a few thousand sums under load). Threads that never end cannot meet
+// that race.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +16,6 @@ namespace pibench {
 // once. `job` must be safe to call at any later time, even after the caller has moved on (the runs
 // team's holds its shared work alive and finds nothing left to do). Returns a ticket for withdraw.
 std::uint64_t offer_help(int helpers, std::function<void()> job);
-
-// Has the pool hold at least `helpers` threads, starting the missing ones from a thread of its own
-// so that the caller does not wait for them; returns at once. An offer made before they are up
-// waits for them as for any busy thread.
-void prepare_helpers(int helpers);
 
 // Takes back the calls of an offer that no thread has begun yet: once the work is done, a thread
 // that comes free should not spend time on it.

@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "sum/base/binade.h"
-#include "sum/base/helper_pool.h"
 #include "sum/base/item_team.h"
 #include "sum/base/piece_sum.h"
 
@@ -62,8 +61,6 @@ int sum_pieces(std::span<const plan_item> plan, std::span<piece_result> results,
                const progress_hook& progress) {
   return sum_on_piece_team(plan, results, width, progress, nullptr, {});
 }
-
-void prepare_piece_team() { prepare_helpers(team_size() - 1); }
 
 pieces_and_pass::pieces_and_pass(std::span<const plan_item> plan, std::span<piece_result> results,
                                  double width)

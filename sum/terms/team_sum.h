@@ -21,10 +21,6 @@ namespace pibench {
 int sum_pieces(std::span<const plan_item> plan, std::span<piece_result> results, double width,
                const progress_hook& progress = {});
 
-// Has the pool start the team's helpers now, without waiting for them, so that they are up by the
-// time the plan is made and its pieces offered; returns at once.
-void prepare_piece_team();
-
 // The pieces of the whole plan summed as sum_pieces() does, with the ordered pass walked on the
 // calling thread between its own claims as far as the pieces before it are summed: the one-by-one
 // items, a few hundred thousand terms added in turn, then take no time of their own at the end.
