@@ -16,9 +16,9 @@ namespace pibench {
 namespace {
 
 // Pieces are of equal length but not of equal cost (some hold divisions that take longer), and the
-// team may share the machine: claims of a few pieces at a time keep every thread busy to the end,
-// at one atomic step per claim.
-constexpr std::size_t pieces_per_claim = 4;
+// team may share the machine: claims of one piece (2^16 terms, some ten microseconds) keep every
+// thread busy to the end, at one atomic step per claim.
+constexpr std::size_t pieces_per_claim = 1;
 
 int team_size() { return std::max(omp_get_max_threads(), 1); }
 
