@@ -13,10 +13,10 @@ namespace pibench {
 
 namespace {
 
-// Room for a result per item, left as the allocator gives it: zero-filling a megabyte at 10^9
-// would fault in every page on the caller alone before the team starts, where each piece's first
-// writer, on any thread of the team, can take its own pages' faults. A one-by-one item's result
-// is never read (sum/terms/team_sum.h).
+// Room for a result per item, left as the allocator gives it: zero-filling it (a quarter of a
+// megabyte at 10^9) would fault in every page on the caller alone before the team starts, where
+// each piece's first writer, on any thread of the team, can take its own pages' faults. A
+// one-by-one item's result is never read (sum/terms/team_sum.h).
 struct unfilled_results {
   explicit unfilled_results(std::size_t items)
       : count(items), data(std::allocator<piece_result>().allocate(items)) {}
