@@ -81,8 +81,9 @@ void terms(benchmark::State& state) {
 }
 
 void register_all() {
-  for (const std::int64_t n : {30'000'000LL, 60'000'000LL, 100'000'000LL, 130'000'000LL,
-                               160'000'000LL, 200'000'000LL, 300'000'000LL, 1'000'000'000LL}) {
+  for (const std::int64_t n :
+       {30'000'000LL, 60'000'000LL, 100'000'000LL, 115'000'000LL, 130'000'000LL, 145'000'000LL,
+        160'000'000LL, 200'000'000LL, 300'000'000LL, 1'000'000'000LL}) {
     using entry_type = void (*)(benchmark::State&);
     for (auto [name, entry] : {std::pair<const char*, entry_type>{"runs", runs},
                                std::pair<const char*, entry_type>{"terms", terms}}) {

@@ -19,7 +19,8 @@ struct sum_outcome {
 };
 
 // terms: a plan of pieces, the pieces on an OpenMP team of the runtime's default size, the
-// ordered pass (sum/terms); `progress` hears of the team's pieces. runs: the runs plan on a team of
+// ordered pass walked on the calling thread between its claims and finished once the team is
+// (sum/terms); `progress` hears of the team's pieces. runs: the runs plan on a team of
 // as many threads as its work needs, then the walk (sum/runs); it is over too soon for a progress
 // line and never calls `progress`. Where no stretch is worth summing by runs, the runs method does
 // what the terms method does. `clock` is read five times, at the ends of the phases

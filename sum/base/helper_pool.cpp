@@ -15,16 +15,27 @@ namespace {
 class helper_pool {
  public:
   std::uint64_t offer(int helpers, std::function<void()> job) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    const std::uint64_t ticket = ++last_ticket_;
-    for (int k = 0; k < helpers; ++k) calls_.push_back({ticket, job});
-    // Enough threads for every call waiting. They are started once and never end, and never
-    // detached either: the pool keeps them, and is never destroyed.
-    while (idle_ < calls_.size()) {
-      threads_.emplace_back([this] { serve(); });
-      ++idle_;
+    std::uint64_t ticket = 0;
+    std::size_t missing = 0;
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      ticket = ++last_ticket_;
+      for (int k = 0; k < helpers; ++k) calls_.push_back({ticket, job});
+      // Enough threads for every call waiting, counted idle at once so that another offer in the
+      // meantime does not start them again.
+      missing = calls_.size() > idle_ ? calls_.size() - idle_ : 0;
+      idle_ += missing;
     }
     wake_.notify_all();
+    // Started without the lock: a thread takes some forty microseconds or more to start here, and
+    // each one started takes its call as soon as it runs instead of waiting for the whole team to
+    // be started. They are started once and never end, and never detached either: the pool keeps
+    // them, and is never destroyed.
+    for (std::size_t k = 0; k < missing; ++k) {
+      std::thread thread([this] { serve(); });
+      const std::lock_guard<std::mutex> hold(lock_);
+      threads_.push_back(std::move(thread));
+    }
     return ticket;
   }
 

@@ -25,10 +25,12 @@ void add_item(ordered_sum& out, const plan_item& item, const piece_result& piece
 
 ordered_sum ordered_pass(std::span<const plan_item> plan, std::span<const piece_result> results,
                          double width) {
-  ordered_sum out;
-  for (std::size_t k = 0; k < plan.size(); ++k) add_item(out, plan[k], results[k], width);
-  return out;
+  ordered_cursor pass(plan, width);
+  pass.advance(results, [](std::size_t) { return true; });
+  return pass.sum();
 }
+
+void ordered_cursor::add(const piece_result& piece) { add_item(out_, plan_[next_], piece, width_); }
 
 ordered_sum ordered_pass(std::span<const plan_item> plan, std::span<const piece_join> joins,
                          double width) {

@@ -24,9 +24,14 @@ struct plan_item {
   friend bool operator==(const plan_item&, const plan_item&) = default;
 };
 
+// Pieces of 2^16 terms: the plan at 10^9 is then a quarter of a megabyte, not one and a half, whose
+// pages the caller faults in alone before any helper starts (about two microseconds a page here),
+// and a piece is still a few tens of microseconds on one thread. A piece holding a tie costs four
+// times as many terms added one by one as at 2^14, but on a team the ordered pass adds them while
+// the other pieces are summed: at 10^9 the whole sum took 1-2 ms less on 15 threads and on one.
 struct plan_shape {
   std::int64_t margin = 4096;         // terms on each side of an estimated crossing, one by one
-  std::int64_t piece_terms = 16384;   // the longest piece, unless that makes too many
+  std::int64_t piece_terms = 65536;   // the longest piece, unless that makes too many
   std::int64_t max_pieces = 1 << 20;  // bounds the plan's memory for the largest interval counts
 };
 

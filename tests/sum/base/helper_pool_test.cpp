@@ -56,5 +56,25 @@ TEST(HelperPool, OffersAfterAWithdrawnOneAreServed) {
   }
 }
 
+TEST(HelperPool, AnOffersCallsRunAtOnceOnAsManyThreadsAsItAsks) {
+  // Calls that each wait until all of their offer's calls are running at once: they only finish if
+  // the pool runs that many threads together, those it had and those it started for the offer
+  // (from one another, not from the caller).
+  for (const int offered : {2, 5, 3, 9, 16}) {
+    const auto seen = std::make_shared<calls_seen>();
+    offer_help(offered, [seen, offered] {
+      std::unique_lock<std::mutex> hold(seen->lock);
+      ++seen->count;
+      seen->threads.insert(std::this_thread::get_id());
+      seen->changed.notify_all();
+      seen->changed.wait_for(hold, std::chrono::minutes(2), [&] { return seen->count >= offered; });
+    });
+    ASSERT_TRUE(wait_for(*seen, offered)) << offered << " offered";
+    const std::lock_guard<std::mutex> hold(seen->lock);
+    EXPECT_EQ(seen->threads.size(), static_cast<std::size_t>(offered));
+    EXPECT_EQ(seen->threads.count(std::this_thread::get_id()), 0U);
+  }
+}
+
 }  // namespace
 }  // namespace pibench
