@@ -433,9 +433,14 @@ class Fixture(unittest.TestCase):
         killed.wait()
         with open(go, "w"):
             pass
-        deadline = time.monotonic() + 60
+        # The later run makes its host while other tests' fixtures of 16 and 64 hosts may come and
+        # go, and the kernel makes and removes network namespaces one after another: in a full run
+        # of every suite it once had not ended 60 s after it could start. It is judged on what it
+        # says, not on how soon.
+        deadline = time.monotonic() + 150
         while not os.path.exists(done) and time.monotonic() < deadline:
             time.sleep(0.1)
+        self.assertTrue(os.path.exists(done), "the later run had not ended 150 s after it could start")
         with open(done) as said:
             self.assertEqual(said.read(), "later 0\n")
         self.assertEqual(namespaces_of(killed.pid), [])
