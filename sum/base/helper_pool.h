@@ -1,10 +1,9 @@
 // Threads that are started once and then wait asleep for work to help with. Either method's team
-// (sum/base/item_team.h) offers its work to them instead of starting threads of its own each time: a
-// thread started for a sum
-// that is already over finds nothing and ends at once, and threads that end while they are being
-// detached are where the Windows runtime's thread library has crashed the process (a jump into
-// freed memory, about once in a few thousand sums under load). Threads that never end cannot meet
-// that race.
+// (sum/base/item_team.h) offers its work to them instead of starting threads of its own each time:
+// a thread started for a sum that is already over finds nothing and ends at once, and threads that
+// end while they are being detached are where the Windows runtime's thread library has crashed the
+// process (a jump into freed memory, about once in a few thousand sums under load). Threads that
+// never end cannot meet that race.
 #pragma once
 
 #include <cstdint>

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "sum/base/binade.h"
+#include "sum/base/helper_pool.h"
 #include "sum/base/piece_sum.h"
 #include "sum/runs/internal/boundary_search.h"
-#include "sum/base/helper_pool.h"
 #include "sum/runs/internal/run_levels.h"
 
 namespace pibench {
