@@ -37,6 +37,9 @@ std::optional<isa_set> isa_from_cpuinfo(std::string_view text);
 // The project's own decision on this machine.
 isa_set detected_isa();
 
+// Whether `word` stands in `line` whole, between blanks or the line's ends.
+bool has_word(std::string_view line, std::string_view word);
+
 // Empty when the project's detection lets a path that requires `required` run here, or when every
 // independent source agrees that it cannot; otherwise names the source that says it can, for the
 // test to fail rather than skip. Any kernel's paths: each has a name and the extensions it

@@ -11,20 +11,6 @@
 namespace pibench::testing {
 namespace {
 
-bool has_all(isa_set set, isa_set required) { return (set & required) == required; }
-
-bool has_word(std::string_view line, std::string_view word) {
-  std::size_t at = 0;
-  while ((at = line.find(word, at)) != std::string_view::npos) {
-    const std::size_t end = at + word.size();
-    const bool starts = at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t';
-    const bool ends = end == line.size() || line[end] == ' ' || line[end] == '\t';
-    if (starts && ends) return true;
-    at = end;
-  }
-  return false;
-}
-
 // AT_HWCAP's type and its FP and ASIMD bits, from the kernel's documentation rather than the code
 // under test.
 constexpr std::uint64_t auxv_hwcap = 16;
@@ -71,16 +57,5 @@ std::vector<isa_source> independent_isa_sources() {
 }
 
 isa_set detected_isa() { return isa_from_registers(read_isa_registers()); }
-
-std::string disputed_absence(const char* name, isa_set required) {
-  if (has_all(detected_isa(), required)) return "";
-  for (const isa_source& source : independent_isa_sources()) {
-    if (has_all(source.supported, required)) {
-      return source.name + " says this machine runs the " + name +
-             " path, and the project's detection says it does not";
-    }
-  }
-  return "";
-}
 
 }  // namespace pibench::testing

@@ -10,6 +10,4 @@ std::vector<isa_source> independent_isa_sources() { return {}; }
 
 isa_set detected_isa() { return isa_from_registers(read_isa_registers()); }
 
-std::string disputed_absence(const char*, isa_set) { return ""; }
-
 }  // namespace pibench::testing

@@ -1,0 +1,37 @@
+// What every family's sources of tests/isa_sources.h share: reading a word out of a line of
+// /proc/cpuinfo, and the one rule by which a path test fails rather than skips.
+#include <string>
+
+#include "tests/isa_sources.h"
+
+namespace pibench::testing {
+namespace {
+
+bool has_all(isa_set set, isa_set required) { return (set & required) == required; }
+
+}  // namespace
+
+bool has_word(std::string_view line, std::string_view word) {
+  std::size_t at = 0;
+  while ((at = line.find(word, at)) != std::string_view::npos) {
+    const std::size_t end = at + word.size();
+    const bool starts = at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t';
+    const bool ends = end == line.size() || line[end] == ' ' || line[end] == '\t';
+    if (starts && ends) return true;
+    at = end;
+  }
+  return false;
+}
+
+std::string disputed_absence(const char* name, isa_set required) {
+  if (has_all(detected_isa(), required)) return "";
+  for (const isa_source& source : independent_isa_sources()) {
+    if (has_all(source.known, required) && has_all(source.supported, required)) {
+      return source.name + " says this machine runs the " + name +
+             " path, and the project's detection says it does not";
+    }
+  }
+  return "";
+}
+
+}  // namespace pibench::testing
