@@ -55,7 +55,8 @@ gathered_joins<Join> gather(MPI_Comm comm, int root, std::span<const Join> mine,
   gathered_joins<Join> out;
   if (rank == root) {
     out.bounds.push_back(0);
-    for (const std::int64_t c : counts) out.bounds.push_back(out.bounds.back() + c);
+    for (const std::int64_t c : counts)
+      out.bounds.push_back(out.bounds.back() + static_cast<std::size_t>(c));
     const gather_layout layout = layout_of(out.bounds);
     out.joins.resize(out.bounds.back());
     MPI_Gatherv(mine.data(), static_cast<int>(mine.size()), type, out.joins.data(),
