@@ -22,20 +22,10 @@ isa_set from_compiler_runtime() {
 }  // namespace
 
 std::optional<isa_set> isa_from_cpuinfo(std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t newline = text.find('\n');
-    const std::string_view line = text.substr(0, newline);
-    text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
-    // "flags\t\t: fpu vme ...": the name, white space, a colon, the words.
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) continue;
-    const std::string_view name = line.substr(0, line.find_first_of(" \t:"));
-    if (name != "flags") continue;
-    const std::string_view words = line.substr(colon + 1);
-    return with_avx512(has_word(words, "avx") && has_word(words, "avx2"),
-                       has_word(words, "avx512f"));
-  }
-  return std::nullopt;
+  const std::optional<std::string_view> words = cpuinfo_words(text, "flags");
+  if (!words) return std::nullopt;
+  return with_avx512(has_word(*words, "avx") && has_word(*words, "avx2"),
+                     has_word(*words, "avx512f"));
 }
 
 std::vector<isa_source> independent_isa_sources() {

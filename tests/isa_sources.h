@@ -40,6 +40,10 @@ isa_set detected_isa();
 // Whether `word` stands in `line` whole, between blanks or the line's ends.
 bool has_word(std::string_view line, std::string_view word);
 
+// The words after the colon of the first line of a /proc/cpuinfo text whose name is `name`, or
+// nothing when the text has no such line.
+std::optional<std::string_view> cpuinfo_words(std::string_view text, std::string_view name);
+
 // Empty when the project's detection lets a path that requires `required` run here, or when every
 // independent source agrees that it cannot; otherwise names the source that says it can, for the
 // test to fail rather than skip. Any kernel's paths: each has a name and the extensions it

@@ -29,19 +29,9 @@ std::optional<isa_set> from_auxv() {
 }  // namespace
 
 std::optional<isa_set> isa_from_cpuinfo(std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t newline = text.find('\n');
-    const std::string_view line = text.substr(0, newline);
-    text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
-    // "Features\t: fp asimd evtstrm ...": the name, white space, a colon, the words.
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) continue;
-    const std::string_view name = line.substr(0, line.find_first_of(" \t:"));
-    if (name != "Features") continue;
-    const std::string_view words = line.substr(colon + 1);
-    return has_word(words, "fp") && has_word(words, "asimd") ? isa_asimd : 0;
-  }
-  return std::nullopt;
+  const std::optional<std::string_view> words = cpuinfo_words(text, "Features");
+  if (!words) return std::nullopt;
+  return has_word(*words, "fp") && has_word(*words, "asimd") ? isa_asimd : 0;
 }
 
 std::vector<isa_source> independent_isa_sources() {

@@ -1,4 +1,4 @@
-// What every family's sources of tests/isa_sources.h share: reading a word out of a line of
+// What every family's sources of tests/isa_sources.h share: reading the words of a line of
 // /proc/cpuinfo, and the one rule by which a path test fails rather than skips.
 #include <string>
 
@@ -21,6 +21,21 @@ bool has_word(std::string_view line, std::string_view word) {
     at = end;
   }
   return false;
+}
+
+std::optional<std::string_view> cpuinfo_words(std::string_view text, std::string_view name) {
+  while (!text.empty()) {
+    const std::size_t newline = text.find('\n');
+    const std::string_view line = text.substr(0, newline);
+    text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
+    // "flags\t\t: fpu vme ...", "Features\t: fp asimd ...": the name, white space, a colon, the
+    // words.
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    if (line.substr(0, line.find_first_of(" \t:")) != name) continue;
+    return line.substr(colon + 1);
+  }
+  return std::nullopt;
 }
 
 std::string disputed_absence(const char* name, isa_set required) {
