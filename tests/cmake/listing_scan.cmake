@@ -1,7 +1,9 @@
 # For the checks that read what was built rather than how it was meant to be built: each of FILES
 # is disassembled with OBJDUMP and searched for the instructions that `pattern` matches. Any found
 # fails the check, naming each file, how many (`what`) and the first; a file with none says how many
-# instructions were read, and `clean`, so that a listing that came out empty shows.
+# instructions were read, and `clean`, so that a listing that came out empty shows. Each finding is
+# a line of its own, indented: CMake wraps an error's unindented text at its word boundaries, and a
+# long path would put the count on the next line, out of reach of a test that reads the finding.
 function(pibench_scan_listings pattern what clean)
   set(found "")
   foreach(file IN LISTS FILES)
@@ -14,7 +16,7 @@ function(pibench_scan_listings pattern what clean)
     list(LENGTH lines count)
     if(count GREATER 0)
       list(GET lines 0 first)
-      string(APPEND found "${file}: ${count} ${what}, the first: ${first}\n")
+      string(APPEND found "\n  ${file}: ${count} ${what}, the first: ${first}")
     else()
       string(REGEX MATCHALL "\n[ \t]*[0-9a-f]+:" instructions "${listing}")
       list(LENGTH instructions total)
@@ -22,6 +24,6 @@ function(pibench_scan_listings pattern what clean)
     endif()
   endforeach()
   if(found)
-    message(FATAL_ERROR "${found}")
+    message(FATAL_ERROR "${what} found:${found}")
   endif()
 endfunction()
