@@ -3,10 +3,11 @@
 // calls no inline function shared with other files, whose one linked copy could be this file's.
 //
 // The predictions come as in the AVX2 path: a cubic series in the level, stepped by forward
-// differences (here of eight levels a step), its last predictions checked against the inverse.
-// The lanes' verdicts live in mask registers. Nothing is stored to the stack with an aligned move:
-// GCC on Win64 does not align the stack to 64 bytes, so every array here is loaded and stored
-// unaligned.
+// differences (here of eight levels a step). A batch is first proved straight from the series, as
+// they step; only a batch where that fails is predicted again with each series' last predictions
+// checked against the inverse, and proved lane by lane. The lanes' verdicts live in mask registers.
+// Nothing is stored to the stack with an aligned move: GCC on Win64 does not align the stack to 64
+// bytes, so every array here is loaded and stored unaligned.
 #include "kernel/avx512_intrinsics.h"
 
 #include <cstdint>
@@ -110,16 +111,24 @@ __m512d group_levels(double top, int group, int count) {
   return _mm512_max_pd(level, broadcast(top - (count - 1)));
 }
 
-// The predictions of `count` levels from `top` (at most most_levels), as series of
-// series_levels each: their start values are computed together, so that their latencies (a
-// square root and several divisions in a chain) overlap rather than add.
-void predict(double top, int count, const lanes& c, double* predicted) {
-  constexpr int most_series = most_levels / series_levels;
+constexpr int most_series = most_levels / series_levels;
+
+// The series of `count` levels from `top` (at most most_levels), series_levels each; returns how
+// many. Their start values are computed together, so that their latencies (a square root and
+// several divisions in a chain) overlap rather than add.
+int start_series(double top, int count, const lanes& c, series* s) {
   const int runs_of_series = (count + series_levels - 1) / series_levels;
-  series s[most_series];
   for (int k = 0; k < runs_of_series; ++k) {
     s[k] = series_at(group_levels(top - series_levels * k, 0, count - series_levels * k), c);
   }
+  return runs_of_series;
+}
+
+// The predictions of `count` levels from `top` (at most most_levels), each series' last checked
+// against the inverse, and the series predicted by the inverse where it drifted.
+void predict(double top, int count, const lanes& c, double* predicted) {
+  series s[most_series];
+  const int runs_of_series = start_series(top, count, c, s);
   for (int k = 0; k < runs_of_series; ++k) {
     const int here =
         count - series_levels * k < series_levels ? count - series_levels * k : series_levels;
@@ -176,11 +185,12 @@ void prove(__m512d m, __m512d at, const lanes& c, __m512d& boundary, __mmask8& p
   tie = static_cast<__mmask8>(below_hi & _mm512_cmp_pd_mask(at_p, m, _CMP_EQ_OQ));
 }
 
-// The common case in fewer instructions: every prediction of the batch strictly inside (lo, hi)
-// and proved, with no tie. Then the boundaries are written, `total` is their sum less lo each,
-// and the result is true; otherwise false, and the caller proves the batch the general way.
-bool proved_inside(double top, int count, const lanes& c, const double* predicted, double* boundary,
-                   std::int64_t& total) {
+// The common case in fewer instructions: every level's series predicts its boundary strictly
+// inside (lo, hi), proved, with no tie. Then the boundaries are written, `total` is their sum
+// less lo each, and the result is true; otherwise false, and the caller predicts and proves the
+// batch the general way. The proof holds whatever the prediction, so the series' drift is not
+// checked here: a series that drifted fails its proof, and the general way checks it.
+bool proved_inside(double top, int count, const lanes& c, double* boundary, std::int64_t& total) {
   const __m512d half = broadcast(0.5);
   // p - lo + 2^52 (exact, in [2^52, 2^53)) has the bits of 2^52 plus p - lo.
   const __m512d shift = _mm512_sub_pd(broadcast(0x1p52), c.lo);
@@ -201,15 +211,25 @@ bool proved_inside(double top, int count, const lanes& c, const double* predicte
     sum = _mm512_mask_add_epi64(sum, live, sum, _mm512_castpd_si512(_mm512_add_pd(p, shift)));
     return p;
   };
-  for (int g = 0; g < full; ++g, m = _mm512_sub_pd(m, step)) {
-    _mm512_storeu_pd(boundary + lanes_per_vector * g,
-                     group(_mm512_loadu_pd(predicted + lanes_per_vector * g), every_lane));
+  series s[most_series];
+  const int runs_of_series = start_series(top, count, c, s);
+  // A series is series_levels / lanes_per_vector groups; only the batch's last may be partial.
+  constexpr int groups_per_series = series_levels / lanes_per_vector;
+  for (int k = 0, g = 0; k < runs_of_series; ++k) {
+    const int end = full < groups_per_series * (k + 1) ? full : groups_per_series * (k + 1);
+    series& here = s[k];
+    for (; g < end; ++g, m = _mm512_sub_pd(m, step)) {
+      _mm512_storeu_pd(boundary + lanes_per_vector * g, group(here.value, every_lane));
+      here.value = _mm512_add_pd(here.value, here.first);
+      here.first = _mm512_add_pd(here.first, here.second);
+      here.second = _mm512_add_pd(here.second, here.third);
+    }
   }
   const int rest = count - lanes_per_vector * full;
   if (rest > 0) {
     m = midpoint(group_levels(top, full, count), c);
     const __mmask8 live = first_lanes(rest);
-    const __m512d p = group(_mm512_loadu_pd(predicted + lanes_per_vector * full), live);
+    const __m512d p = group(s[full / groups_per_series].value, live);
     _mm512_mask_storeu_pd(boundary + lanes_per_vector * full, live, p);
   }
   if (ok != every_lane) return false;
@@ -238,13 +258,13 @@ std::int64_t boundary_batch_avx512(std::int64_t first, int count, double spacing
   for (int done = 0; done < count; done += most_levels) {
     const int here = count - done < most_levels ? count - done : most_levels;
     const double top = static_cast<double>(first - done);
-    predict(top, here, c, predicted);
     std::int64_t part = 0;
-    if (summable && proved_inside(top, here, c, predicted, boundary + done, part)) {
+    if (summable && proved_inside(top, here, c, boundary + done, part)) {
       inside_total += part;
       if (general) std::memset(flags + done, boundary_proved, static_cast<std::size_t>(here));
       continue;
     }
+    predict(top, here, c, predicted);
     if (!general) std::memset(flags, boundary_proved, static_cast<std::size_t>(done));
     general = true;
     // The midpoints fall by eight spacings a group, exactly.
