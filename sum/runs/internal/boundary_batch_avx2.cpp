@@ -4,9 +4,10 @@
 //
 // The predictions of a batch come from a cubic series in the level, stepped by forward
 // differences: two divisions a level for the proof instead of five operations of the divider. The
-// series' start values come from its coefficients (the inverse's derivatives), and the batch's
-// last predictions are checked against the inverse itself: where the series has drifted (in the
-// lowest binades, where the inverse bends sharply), the batch is predicted from the inverse.
+// series' start values come from its coefficients (the inverse's derivatives). A batch is first
+// proved straight from its series as they step. Only where that fails are its series' last
+// predictions checked against the inverse itself: where a series has drifted (in the lowest
+// binades, where the inverse bends sharply), its levels are predicted from the inverse.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -94,16 +95,24 @@ __m256d group_levels(double top, int group, int count) {
   return _mm256_max_pd(level, broadcast(top - (count - 1)));
 }
 
-// The predictions of `count` levels from `top` (at most most_levels), as series of
-// series_levels each: their start values are computed together, so that their latencies (a
-// square root and several divisions in a chain) overlap rather than add.
-void predict(double top, int count, const lanes& c, double* predicted) {
-  constexpr int most_series = most_levels / series_levels;
+constexpr int most_series = most_levels / series_levels;
+
+// The series of `count` levels from `top` (at most most_levels), series_levels each; returns how
+// many. Their start values are computed together, so that their latencies (a square root and
+// several divisions in a chain) overlap rather than add.
+int start_series(double top, int count, const lanes& c, series* s) {
   const int runs_of_series = (count + series_levels - 1) / series_levels;
-  series s[most_series];
   for (int k = 0; k < runs_of_series; ++k) {
     s[k] = series_at(group_levels(top - series_levels * k, 0, count - series_levels * k), c);
   }
+  return runs_of_series;
+}
+
+// The predictions of `count` levels from `top` (at most most_levels), each series' last checked
+// against the inverse, and the series predicted by the inverse where it drifted.
+void predict(double top, int count, const lanes& c, double* predicted) {
+  series s[most_series];
+  const int runs_of_series = start_series(top, count, c, s);
   for (int k = 0; k < runs_of_series; ++k) {
     const int here =
         count - series_levels * k < series_levels ? count - series_levels * k : series_levels;
@@ -155,11 +164,12 @@ void prove(__m256d m, __m256d at, const lanes& c, __m256d& boundary, int& proved
   tie = _mm256_movemask_pd(_mm256_and_pd(below_hi, _mm256_cmp_pd(at_p, m, _CMP_EQ_OQ)));
 }
 
-// The common case in fewer instructions: every prediction of the batch strictly inside (lo, hi)
-// and proved, with no tie. Then the boundaries are written, `total` is their sum less lo each,
-// and the result is true; otherwise false, and the caller proves the batch the general way.
-bool proved_inside(double top, int count, const lanes& c, const double* predicted, double* boundary,
-                   std::int64_t& total) {
+// The common case in fewer instructions: every level's series predicts its boundary strictly
+// inside (lo, hi), proved, with no tie. Then the boundaries are written, `total` is their sum
+// less lo each, and the result is true; otherwise false, and the caller predicts and proves the
+// batch the general way. The proof holds whatever the prediction, so the series' drift is not
+// checked here: a series that drifted fails its proof, and the general way checks it.
+bool proved_inside(double top, int count, const lanes& c, double* boundary, std::int64_t& total) {
   const __m256d half = broadcast(0.5);
   // p - lo + 2^52 (exact, in [2^52, 2^53)) has the bits of 2^52 plus p - lo.
   const __m256d shift = _mm256_sub_pd(broadcast(0x1p52), c.lo);
@@ -182,17 +192,26 @@ bool proved_inside(double top, int count, const lanes& c, const double* predicte
     return p;
   };
   const __m256d every = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-  for (int g = 0; g < full; ++g, m = _mm256_sub_pd(m, step)) {
-    _mm256_storeu_pd(boundary + lanes_per_vector * g,
-                     group(_mm256_load_pd(predicted + lanes_per_vector * g), every));
+  series s[most_series];
+  const int runs_of_series = start_series(top, count, c, s);
+  // A series is series_levels / lanes_per_vector groups; only the batch's last may be partial.
+  constexpr int groups_per_series = series_levels / lanes_per_vector;
+  for (int k = 0, g = 0; k < runs_of_series; ++k) {
+    const int end = full < groups_per_series * (k + 1) ? full : groups_per_series * (k + 1);
+    series& here = s[k];
+    for (; g < end; ++g, m = _mm256_sub_pd(m, step)) {
+      _mm256_storeu_pd(boundary + lanes_per_vector * g, group(here.value, every));
+      here.value = _mm256_add_pd(here.value, here.first);
+      here.first = _mm256_add_pd(here.first, here.second);
+      here.second = _mm256_add_pd(here.second, here.third);
+    }
   }
   const int rest = count - lanes_per_vector * full;
   if (rest > 0) {
     m = midpoint(group_levels(top, full, count), c);
     const __m256i live =
         _mm256_cmpgt_epi64(_mm256_set1_epi64x(rest), _mm256_setr_epi64x(0, 1, 2, 3));
-    const __m256d p =
-        group(_mm256_load_pd(predicted + lanes_per_vector * full), _mm256_castsi256_pd(live));
+    const __m256d p = group(s[full / groups_per_series].value, _mm256_castsi256_pd(live));
     _mm256_maskstore_pd(boundary + lanes_per_vector * full, live, p);
   }
   if (_mm256_movemask_pd(ok) != 0xF) return false;
@@ -223,13 +242,13 @@ std::int64_t boundary_batch_avx2(std::int64_t first, int count, double spacing, 
   for (int done = 0; done < count; done += most_levels) {
     const int here = count - done < most_levels ? count - done : most_levels;
     const double top = static_cast<double>(first - done);
-    predict(top, here, c, predicted);
     std::int64_t part = 0;
-    if (summable && proved_inside(top, here, c, predicted, boundary + done, part)) {
+    if (summable && proved_inside(top, here, c, boundary + done, part)) {
       inside_total += part;
       if (general) std::memset(flags + done, boundary_proved, static_cast<std::size_t>(here));
       continue;
     }
+    predict(top, here, c, predicted);
     if (!general) std::memset(flags, boundary_proved, static_cast<std::size_t>(done));
     general = true;
     // The midpoints fall by four spacings a group, exactly.

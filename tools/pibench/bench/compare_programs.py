@@ -215,15 +215,23 @@ class Refused(Exception):
 
 def timed_run(build, program, cpu, labels=None):
     command = [os.path.join(build, program.command[0]), *program.command[1:]]
-    pin = (lambda: os.sched_setaffinity(0, {cpu})) if cpu is not None else None
     environment = dict(os.environ, **dict(program.environment))
+    # A program pinned to one processor inherits the pin from this process for the time of its
+    # run. Pinning it in the child instead (preexec_fn) makes Python copy its whole process with
+    # fork, where it otherwise starts the program with vfork: 1.8 ms more of launch here, all of
+    # it the benchmark's own, in every pinned time.
+    processors = os.sched_getaffinity(0)
     try:
+        if cpu is not None:
+            os.sched_setaffinity(0, {cpu})
         start = time.perf_counter()
         run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                             preexec_fn=pin, env=environment)
+                             env=environment)
         elapsed = time.perf_counter() - start
     except (OSError, subprocess.SubprocessError) as error:
         raise Refused(f"{' '.join(command)} could not be started: {error}") from None
+    finally:
+        os.sched_setaffinity(0, processors)
     out = run.stdout.decode(errors="replace")
     if run.returncode != 0 or not program.check(out):
         raise Refused(f"{' '.join(command)}: status {run.returncode}, output {out!r}; "
