@@ -25,7 +25,7 @@ struct run_item {
 };
 
 struct run_plan_shape {
-  std::int64_t item_levels = 4096;   // levels per item of a stretch by runs
+  std::int64_t item_levels = 4096;  // levels per item of a stretch by runs
   // Terms per item of a stretch by terms, as long as the terms method's pieces: at a quarter of
   // that, the items and their results at 10^8 intervals filled half a megabyte of fresh pages,
   // and the sum by runs took 2 % longer than by terms, where it does the same work.
