@@ -64,10 +64,9 @@ template <class Use>
 decltype(auto) with_method_plan(sum_method method, std::int64_t n, double width,
                                 const std::vector<std::int64_t>& crossings, Use&& use) {
   if (method == sum_method::runs) {
-    runs_plan runs{make_run_plan(n, width, crossings)};
     // Where no stretch is worth summing by runs, the terms method's plan (with its one-by-one items
-    // around the crossings) does the same work better.
-    if (has_runs(runs.items)) return use(runs);
+    // around the crossings) does the same work better; the runs plan is then not made at all.
+    if (has_runs(n, width, crossings)) return use(runs_plan{make_run_plan(n, width, crossings)});
     return use(terms_plan{make_plan(n, crossings), false});
   }
   return use(terms_plan{make_plan(n, crossings), true});

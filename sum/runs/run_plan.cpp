@@ -49,33 +49,46 @@ void add_pieces(std::vector<run_item>& items, int e, std::int64_t begin, std::in
   }
 }
 
-}  // namespace
-
-std::vector<run_item> make_run_plan(std::int64_t n, double width,
-                                    const std::vector<std::int64_t>& crossings,
-                                    const run_plan_shape& shape) {
-  std::vector<run_item> items;
+// Each binade's stretch between the crossings, from crossing k to the next one (or n), that holds
+// any index, with the way it is summed: visit(e, begin, end, way).
+template <class Visit>
+void for_each_stretch(std::int64_t n, double width, const std::vector<std::int64_t>& crossings,
+                      Visit&& visit) {
   std::int64_t cursor = 0;
   for (std::size_t k = 0; k < crossings.size(); ++k) {
-    // Binade first_split_binade + k, from crossing k to the next one (or the end).
     const int e = first_split_binade + static_cast<int>(k);
     const std::int64_t begin = std::clamp(crossings[k], cursor, n);
     const std::int64_t end = k + 1 < crossings.size() ? std::clamp(crossings[k + 1], begin, n) : n;
     cursor = end;
     if (begin >= end) continue;
     const double middle = (static_cast<double>(begin + (end - begin) / 2) + 0.5) * width;
-    const double run_length = expected_run_length(binade_spacing(e), middle, width);
-    if (choose_stretch_way(run_length) == stretch_way::runs) {
-      add_levels(items, e, begin, end, width, shape);
-    } else {
-      add_pieces(items, e, begin, end, shape);
-    }
+    visit(e, begin, end, choose_stretch_way(expected_run_length(binade_spacing(e), middle, width)));
   }
+}
+
+}  // namespace
+
+std::vector<run_item> make_run_plan(std::int64_t n, double width,
+                                    const std::vector<std::int64_t>& crossings,
+                                    const run_plan_shape& shape) {
+  std::vector<run_item> items;
+  for_each_stretch(n, width, crossings,
+                   [&](int e, std::int64_t begin, std::int64_t end, stretch_way way) {
+                     if (way == stretch_way::runs) {
+                       add_levels(items, e, begin, end, width, shape);
+                     } else {
+                       add_pieces(items, e, begin, end, shape);
+                     }
+                   });
   return items;
 }
 
-bool has_runs(const std::vector<run_item>& items) {
-  return std::any_of(items.begin(), items.end(), [](const run_item& item) { return item.by_runs; });
+bool has_runs(std::int64_t n, double width, const std::vector<std::int64_t>& crossings) {
+  bool any = false;
+  for_each_stretch(n, width, crossings, [&](int, std::int64_t, std::int64_t, stretch_way way) {
+    any = any || way == stretch_way::runs;
+  });
+  return any;
 }
 
 }  // namespace pibench

@@ -44,8 +44,9 @@ std::vector<run_item> make_run_plan(std::int64_t n, double width,
                                     const std::vector<std::int64_t>& crossings,
                                     const run_plan_shape& shape = {});
 
-// Whether any stretch of the items is summed by runs; where none is, the terms method's own plan
-// (with its one-by-one items around the crossings) does the same work better.
-bool has_runs(const std::vector<run_item>& items);
+// Whether the plan for n intervals would sum any stretch by runs, found without making it; where
+// none is, the terms method's own plan (with its one-by-one items around the crossings) does the
+// same work better.
+bool has_runs(std::int64_t n, double width, const std::vector<std::int64_t>& crossings);
 
 }  // namespace pibench

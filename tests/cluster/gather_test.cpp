@@ -172,8 +172,7 @@ class RunsGathered : public ::testing::TestWithParam<std::int64_t> {};
 
 TEST_P(RunsGathered, IsTheStrictSumOnOneToSevenRanks) {
   const std::int64_t n = GetParam();
-  ASSERT_TRUE(
-      has_runs(make_run_plan(n, interval_width(n), estimate_crossings(n, interval_width(n)))));
+  ASSERT_TRUE(has_runs(n, interval_width(n), estimate_crossings(n, interval_width(n))));
   expect_exact_on_ranks(n, sum_method::runs);
 }
 

@@ -2,6 +2,7 @@
 // not the terms: a few thousand items at 10^12 and 2^52, each binade's levels cut once, in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -65,6 +66,9 @@ TEST_P(RunPlan, CutsEachBinadesLevelsOnceInOrder) {
   const std::vector<run_item> items = make_run_plan(n, width, estimate_crossings(n, width));
   ASSERT_FALSE(items.empty());
   EXPECT_LE(items.size(), GetParam().most_items);
+  // The choice made without the plan is the plan's.
+  EXPECT_EQ(has_runs(n, width, estimate_crossings(n, width)),
+            std::any_of(items.begin(), items.end(), [](const run_item& i) { return i.by_runs; }));
   std::int64_t weight = 0;
   for (std::size_t k = 0; k < items.size(); ++k) {
     const run_item& item = items[k];
@@ -97,6 +101,8 @@ TEST_P(RunPlan, CutsEachBinadesLevelsOnceInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, RunPlan,
                          ::testing::Values(plan_case{"ten_million", 10'000'000, 1000},
+                                           plan_case{"hundred_million", 100'000'000, 2000},
+                                           plan_case{"two_hundred_million", 200'000'000, 8000},
                                            plan_case{"billion", 1'000'000'000, 12'000},
                                            plan_case{"trillion", 1'000'000'000'000, 100},
                                            plan_case{"most_intervals", max_intervals, 100}),
