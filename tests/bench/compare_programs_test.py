@@ -146,7 +146,7 @@ class CompareStandIns(unittest.TestCase):
                  "pi_exact OMP_NUM_THREADS=1", "pi_exact --method runs --details OMP_NUM_THREADS=1",
                  "baseline_serial textbook"]
         self.assertEqual([name for name, _ in self.starts()],
-                         [name for r in range(5) for name in COMPARE.round_order(order, r)])
+                         [name for r in range(5) for name in COMPARE.noise.round_order(order, r)])
 
     def test_the_parallel_group(self):
         results = os.path.join(self.folder.name, "results.json")
@@ -468,27 +468,6 @@ class Verdicts(unittest.TestCase):
         self.assertIn("pi_exact runs 1 thread: 0.020 × pi_exact 1 thread (q1-q3 0.020-0.020)", lines)
         self.assertEqual(len(verdicts), len(lines) - 1)
         self.assertEqual(verdicts[-2:], ["met", "met"], lines)  # 0.009 × pi_serial, and 9 ms
-
-
-class RoundOrder(unittest.TestCase):
-    """Over a whole cycle of rounds each program takes every place, and comes right after every
-    other one, equally often: what the run before leaves behind falls on all of them alike."""
-
-    def test_every_place_and_every_predecessor_equally_often(self):
-        for n in range(1, 9):
-            with self.subTest(programs=n):
-                programs = [f"p{k}" for k in range(n)]
-                cycle = n if n % 2 == 0 else 2 * n
-                rounds = [COMPARE.round_order(programs, r) for r in range(cycle)]
-                for order in rounds:
-                    self.assertEqual(sorted(order), programs)
-                places = {(order[k], k) for order in rounds for k in range(n)}
-                self.assertEqual(len(places), n * n)  # each program in each place
-                pairs = [(a, b) for order in rounds for a, b in zip(order, order[1:])]
-                counts = {pair: pairs.count(pair) for pair in pairs}
-                self.assertEqual(len(counts), n * (n - 1))  # each after every other one
-                self.assertEqual(len(set(counts.values())), 1 if n > 1 else 0, counts)
-                self.assertEqual(COMPARE.round_order(programs, cycle), rounds[0])
 
 
 if __name__ == "__main__":

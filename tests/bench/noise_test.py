@@ -2,7 +2,7 @@
 
 import unittest
 
-from pibench.noise import ABOVE, BELOW, WITHIN_NOISE, Spread, quotient, side, spread
+from pibench.noise import ABOVE, BELOW, WITHIN_NOISE, Spread, quotient, round_order, side, spread
 
 
 class SpreadOf(unittest.TestCase):
@@ -49,6 +49,27 @@ class Judgement(unittest.TestCase):
         self.assertAlmostEqual(r.q1, 1.0 / 1.05)
         self.assertAlmostEqual(r.q3, 1.2 / 0.95)
         self.assertEqual(side(r, 1.0), WITHIN_NOISE, "a 10% lead inside 5% and 10% noise is no lead")
+
+
+class RoundOrder(unittest.TestCase):
+    """Over a whole cycle of rounds each program takes every place, and comes right after every
+    other one, equally often: what the run before leaves behind falls on all of them alike."""
+
+    def test_every_place_and_every_predecessor_equally_often(self):
+        for n in range(1, 9):
+            with self.subTest(programs=n):
+                programs = [f"p{k}" for k in range(n)]
+                cycle = n if n % 2 == 0 else 2 * n
+                rounds = [round_order(programs, r) for r in range(cycle)]
+                for order in rounds:
+                    self.assertEqual(sorted(order), programs)
+                places = {(order[k], k) for order in rounds for k in range(n)}
+                self.assertEqual(len(places), n * n)  # each program in each place
+                pairs = [(a, b) for order in rounds for a, b in zip(order, order[1:])]
+                counts = {pair: pairs.count(pair) for pair in pairs}
+                self.assertEqual(len(counts), n * (n - 1))  # each after every other one
+                self.assertEqual(len(set(counts.values())), 1 if n > 1 else 0, counts)
+                self.assertEqual(round_order(programs, cycle), rounds[0])
 
 
 if __name__ == "__main__":

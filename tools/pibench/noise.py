@@ -16,6 +16,21 @@ MIN_RUNS = 3
 BELOW, ABOVE, WITHIN_NOISE = "below", "above", "within noise"
 
 
+def round_order(programs, round_):
+    """The programs in the order of a round, by a Williams design: over n rounds (2n where the
+    count n is odd) each program takes every place equally often and comes right after every other
+    one equally often. Rotation alone keeps who comes right after whom, and a run's time depends on
+    what ran just before it on its processor: pinned to one, pi_exact at 10^7 took 3 % longer
+    right after a run at 10^8 than right after one at 10^7, and with rotation the sum by runs at
+    10^8 read 1.3 % slower than the same work by terms, which it always followed."""
+    n = len(programs)
+    # The first row: 0, 1, n - 1, 2, n - 2, ...; the others add the row's number to each.
+    first = [0] + [(j + 1) // 2 if j % 2 == 1 else n - j // 2 for j in range(1, n)]
+    row = round_ % (n if n % 2 == 0 else 2 * n)
+    order = [programs[(k + row) % n] for k in first]
+    return order[::-1] if row >= n else order
+
+
 def rounds_option(text):
     """The argparse type of a benchmark's number of rounds: enough of them to have a spread."""
     if not (text.isascii() and text.isdigit() and int(text) >= MIN_RUNS):

@@ -5,7 +5,7 @@ on as many threads, by the milliseconds each program reports. Beside them goes t
 from starting mpirun to the start of the first rank's process, which the reported time leaves out.
 
 Outside the fixture it starts one (5 hosts, node5 the slow one) and runs itself inside it.
-Every program runs once per round, the order rotating; every run's sum must be the first run's.
+Every program runs once per round, in noise.round_order; every run's sum must be the first run's.
 The goal, 4 hosts within 1.10 x pi_exact at equal threads, is judged as compare-cluster judges
 its own: met when the ratio's whole interquartile range lies below it. With --json FILE the table
 and the verdict go to FILE as JSON too, as compare-cluster writes its own.
@@ -109,8 +109,7 @@ def main(args):
     launches = [[] for _ in table]
     first_sum = None
     for round_ in range(args.rounds):
-        shift = round_ % len(table)
-        for k in list(range(shift, len(table))) + list(range(shift)):
+        for k in noise.round_order(list(range(len(table))), round_):
             name, _, threads, command = table[k]
             ms, bits, launch = timed_run(command, threads)
             first_sum = first_sum or bits

@@ -4,12 +4,13 @@ says whether every layout stays within the goal of pi_exact's time at equal core
 
 The reported time runs from a barrier of all ranks to the end of the ordered pass, so it leaves out
 mpirun's start-up and MPI's initialisation, as pi_exact's leaves out the process start-up. Every
-program runs once in each round, the order rotating from round to round, so that a change in the
-machine's load falls on all of them alike. Beside each median go its interquartile range and
-coefficient of variation; a layout's ratio to pi_exact is taken round by round (the runs of one
-round share the machine's state), and the goal is met when the ratio's whole interquartile range
-lies below it, missed when it lies above, and within noise when it reaches across. Each run's sum
-bits must be the first run's, so a layout that printed another sum is not timed as if right.
+program runs once in each round, in an order that changes from round to round (noise.round_order),
+so that a change in the machine's load falls on all of them alike. Beside each median go its
+interquartile range and coefficient of variation; a layout's ratio to pi_exact is taken round by
+round (the runs of one round share the machine's state), and the goal is met when the ratio's whole
+interquartile range lies below it, missed when it lies above, and within noise when it reaches
+across. Each run's sum bits must be the first run's, so a layout that printed another sum is not
+timed as if right.
 pi_exact on every processor is timed too, for reference, when the layouts leave some unused.
 The ranks run unbound (--bind-to none), as pi_exact's team does, with all MPI traffic on this
 machine.
@@ -132,8 +133,7 @@ def main(argv):
     times = [[] for _ in table]
     first_sum = None
     for round_ in range(args.rounds):
-        shift = round_ % len(table)
-        for k in list(range(shift, len(table))) + list(range(shift)):
+        for k in noise.round_order(list(range(len(table))), round_):
             name, ranks, threads, command = table[k]
             ms, bits = timed_run(command, threads)
             first_sum = first_sum or bits

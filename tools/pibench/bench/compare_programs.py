@@ -6,7 +6,7 @@ parallel program, the same with each thread of the default team one chain over i
 (baseline_parallel floor). The divider floor (the terms alone, summed in no order) and the textbook
 scalar loop are timed beside them. The programs of a group run one after another in each round,
 the order changing from round to round so that each takes every place and follows every other one
-equally often (round_order), so that a change in the machine's load or clock, and what the run
+equally often (noise.round_order), so that a change in the machine's load or clock, and what the run
 before leaves behind, fall on all of them alike; a program's ratio to another is taken round by round, and its median and
 interquartile range over the rounds are reported. A ratio whose interquartile range reaches across
 1.0, or across a goal, is reported as within noise. Each run's output is checked, so a program
@@ -242,27 +242,12 @@ def timed_run(build, program, cpu, labels=None):
     return elapsed
 
 
-def round_order(programs, round_):
-    """The programs in the order of a round, by a Williams design: over n rounds (2n where the
-    count n is odd) each program takes every place equally often and comes right after every other
-    one equally often. Rotation alone keeps who comes right after whom, and a run's time depends on
-    what ran just before it on its processor: pinned to one, pi_exact at 10^7 took 3 % longer
-    right after a run at 10^8 than right after one at 10^7, and with rotation the sum by runs at
-    10^8 read 1.3 % slower than the same work by terms, which it always followed."""
-    n = len(programs)
-    # The first row: 0, 1, n - 1, 2, n - 2, ...; the others add the row's number to each.
-    first = [0] + [(j + 1) // 2 if j % 2 == 1 else n - j // 2 for j in range(1, n)]
-    row = round_ % (n if n % 2 == 0 else 2 * n)
-    order = [programs[(k + row) % n] for k in first]
-    return order[::-1] if row >= n else order
-
-
 def rounds_of(build, programs, rounds, cpu, labels=None):
-    """Each program's times, round by round, in round_order; the names its output gives the
+    """Each program's times, round by round, in noise.round_order; the names its output gives the
     programs that have a label, into `labels` by group and name."""
     times = {program.name: [] for program in programs}
     for round_ in range(rounds):
-        for program in round_order(programs, round_):
+        for program in noise.round_order(programs, round_):
             times[program.name].append(timed_run(build, program, cpu, labels))
     return times
 
