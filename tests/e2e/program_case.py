@@ -5,6 +5,7 @@ import os
 import re
 import signal
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -26,14 +27,31 @@ def add_runner_options(parser):
 class ProgramCase(unittest.TestCase):
     args = None  # the parsed command line, set by the test script's main
 
+    # What Wine's client prints when its own channel to the Wine server fails ("wine client
+    # error:108: sendmsg: Socket operation on non-socket", seen once in a loaded suite, after a run
+    # that printed its report and exited 0): a fault of the emulator, not of the program.
+    EMULATOR_FAULT = re.compile(rb"^wine client error:", re.MULTILINE)
+    EMULATOR_RETRIES = 2
+
     @classmethod
     def run_program(cls, *command, threads=None, stdout=subprocess.PIPE, preexec_fn=None):
+        """The run of a program. Under an emulator, a run the emulator itself reports as failed is
+        made again (at most EMULATOR_RETRIES times, and only where its output is a pipe, which a
+        new run replaces whole); the run that counts is judged as any other."""
         env = dict(os.environ)
         if threads is not None:
             env["OMP_NUM_THREADS"] = str(threads)
-        return subprocess.run(cls.args.emulator + list(command), stdout=stdout,
-                              stderr=subprocess.PIPE, env=env, timeout=600,
-                              preexec_fn=preexec_fn)
+        for attempt in range(cls.EMULATOR_RETRIES + 1):
+            run = subprocess.run(cls.args.emulator + list(command), stdout=stdout,
+                                 stderr=subprocess.PIPE, env=env, timeout=600,
+                                 preexec_fn=preexec_fn)
+            if (not cls.args.emulator or stdout is not subprocess.PIPE
+                    or not cls.EMULATOR_FAULT.search(run.stderr)
+                    or attempt == cls.EMULATOR_RETRIES):
+                return run
+            print(f"the emulator failed ({run.stderr.decode(errors='replace').strip()}); "
+                  f"running {command[0]} again", file=sys.stderr)
+        return run
 
     def report(self, run):
         """The pi text of a run that printed exactly one report line and nothing else."""
