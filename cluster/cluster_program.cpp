@@ -84,7 +84,14 @@ int agree_and_compute(const place& here, int thread_level, const std::vector<std
   MPI_Ibcast(&opened, 1, MPI_INT, root, here.comm, &heard);
   wait_sleeping(heard);
   if (opened == 0) return 1;
-  return compute_and_report(here, parsed.options, target);
+  const int status = compute_and_report(here, parsed.options, target);
+  // A rank whose part is done would otherwise go on to MPI's end while others still sum, and
+  // wait there polling five times as often as asleep here (150 against 30 ms of a processor a
+  // second, measured); rank 0 comes last, its report written, whatever its status.
+  MPI_Request everyone_done = MPI_REQUEST_NULL;
+  MPI_Ibarrier(here.comm, &everyone_done);
+  wait_sleeping(everyone_done);
+  return status;
 }
 
 }  // namespace

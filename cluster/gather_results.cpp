@@ -42,28 +42,32 @@ gathered_joins<Join> gather(MPI_Comm comm, int root, std::span<const Join> mine,
   int ranks = 1;
   MPI_Comm_rank(comm, &rank);
   MPI_Comm_size(comm, &ranks);
-  // A rank that has summed its share may wait seconds for the others, perhaps on the same cores:
-  // it waits asleep at a barrier, and the gather itself, with every rank there, runs at full speed
-  // (sleeping between the polls of its transfer would slow the transfer down instead).
-  MPI_Request everyone_done = MPI_REQUEST_NULL;
-  MPI_Ibarrier(comm, &everyone_done);
-  wait_sleeping(everyone_done);
-  // How many each rank sends, then the joins themselves where those counts put them.
+  // A rank that has summed its share may wait seconds for the others, perhaps on the same cores,
+  // so each waits asleep: rank 0 for every count, the others for their own sends. No barrier comes
+  // first: each rank's count and joins leave the moment it is done, so a rank behind a slow link
+  // costs the job one crossing of that link here, not the three of a barrier and then a gather.
+  // Rank 0's gather of the joins themselves, every count in hand, runs at full speed.
   const std::int64_t count = static_cast<std::int64_t>(mine.size());
   std::vector<std::int64_t> counts(rank == root ? static_cast<std::size_t>(ranks) : 0);
-  MPI_Gather(&count, 1, MPI_INT64_T, counts.data(), 1, MPI_INT64_T, root, comm);
+  MPI_Request counted = MPI_REQUEST_NULL;
+  MPI_Igather(&count, 1, MPI_INT64_T, counts.data(), 1, MPI_INT64_T, root, comm, &counted);
   gathered_joins<Join> out;
+  MPI_Request sent = MPI_REQUEST_NULL;
   if (rank == root) {
+    wait_sleeping(counted);
     out.bounds.push_back(0);
     for (const std::int64_t c : counts)
       out.bounds.push_back(out.bounds.back() + static_cast<std::size_t>(c));
     const gather_layout layout = layout_of(out.bounds);
     out.joins.resize(out.bounds.back());
-    MPI_Gatherv(mine.data(), static_cast<int>(mine.size()), type, out.joins.data(),
-                layout.counts.data(), layout.displacements.data(), type, root, comm);
+    MPI_Igatherv(mine.data(), static_cast<int>(mine.size()), type, out.joins.data(),
+                 layout.counts.data(), layout.displacements.data(), type, root, comm, &sent);
+    MPI_Wait(&sent, MPI_STATUS_IGNORE);
   } else {
-    MPI_Gatherv(mine.data(), static_cast<int>(mine.size()), type, nullptr, nullptr, nullptr, type,
-                root, comm);
+    MPI_Igatherv(mine.data(), static_cast<int>(mine.size()), type, nullptr, nullptr, nullptr, type,
+                 root, comm, &sent);
+    wait_sleeping(counted);
+    wait_sleeping(sent);
   }
   MPI_Type_free(&type);
   return out;

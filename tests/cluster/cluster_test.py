@@ -306,10 +306,11 @@ class Inputs(ClusterCase):
 
 
 class Waiting(ClusterCase):
-    """Rank 0 sums its share on three threads, rank 1 the same share on one, so rank 0 is well into
-    its share while rank 1 is still early in its own. Rank 1 is then stopped until rank 0 has shown
-    how it waits for it in the gather, judged by how each of its threads used the processor when it
-    had it (thread_times): the same on a busy machine as on an idle one."""
+    """One rank sums its share on three threads, the other the same share on one, so the first is
+    well into its share while the other is still early in its own. The other is then stopped until
+    the first has shown how it waits for it (rank 0 in the gather, rank 1 for the job's end),
+    judged by how each of its threads used the processor when it had it (thread_times): the same
+    on a busy machine as on an idle one."""
 
     INTERVALS = 20_000_000_000  # rank 0's share a second or so with AVX-512 too, rank 1's seconds
     WINDOW_S = 0.25
@@ -322,10 +323,22 @@ class Waiting(ClusterCase):
     SHARE_LIMIT_S = 120
 
     def test_a_rank_that_finished_waits_asleep(self):
-        # The idle threads of rank 0's team sleep at once (LLVM's runtime would spin them 200 ms
+        # Rank 0 waits for every rank's count in the gather.
+        self.check_waits_asleep(waiter=0)
+
+    def test_a_rank_other_than_0_that_finished_waits_asleep(self):
+        # Rank 1's count and joins have left; it waits for the job's end while rank 0 still sums.
+        self.check_waits_asleep(waiter=1)
+
+    def check_waits_asleep(self, waiter):
+        """The waiter sums its share on three threads, the other rank on one; the other is stopped
+        once the waiter is well into its share, and the waiter's threads judged as it waits."""
+        other = 1 - waiter
+        # The idle threads of the waiter's team sleep at once (LLVM's runtime would spin them 200 ms
         # after the team's work), so that what is judged is the rank's wait in MPI.
         contexts = []
-        for threads in (3, 1):
+        for rank in (0, 1):
+            threads = 3 if rank == waiter else 1
             contexts += [":", "-np", "1", "-x", f"OMP_NUM_THREADS={threads}",
                          "-x", "OMP_WAIT_POLICY=passive", self.args.program,
                          "--intervals", str(self.INTERVALS)]
@@ -334,28 +347,31 @@ class Waiting(ClusterCase):
         pids = {}
         try:
             pids = started_ranks(job, 2, self.START_LIMIT_S, self.args.program)
-            team = self.team_at_work(pids.get(0))
+            team = self.team_at_work(pids.get(waiter))
             waiting = None
-            if team and 1 in pids:
-                # Rank 0 is past every exchange before the sums (rank 1 with it), and far from done.
-                os.kill(pids[1], signal.SIGSTOP)
+            if team and other in pids:
+                # The waiter is past every exchange before the sums (the other with it), and far
+                # from done.
+                os.kill(pids[other], signal.SIGSTOP)
                 try:
-                    waiting = self.waiting(pids[0], team)
+                    waiting = self.waiting(pids[waiter], team)
                 finally:
-                    os.kill(pids[1], signal.SIGCONT)
+                    os.kill(pids[other], signal.SIGCONT)
             out, err = job.communicate(timeout=RUN_LIMIT_S)
         finally:
             end_job(job, pids)
         self.assertEqual(job.returncode, 0, err)
         self.assertRegex(out.decode(), "^" + REPORT + "$")
-        self.assertTrue(team, "rank 0's team was never seen at work")
-        self.assertIsNotNone(waiting, f"rank 0 did not finish its share in {self.SHARE_LIMIT_S} s")
-        figures = "\n".join(f"  thread {tid}{' (main)' if tid == pids[0] else ''}: {stretch}"
+        self.assertTrue(team, f"rank {waiter}'s team was never seen at work")
+        self.assertIsNotNone(waiting,
+                             f"rank {waiter} did not finish its share in {self.SHARE_LIMIT_S} s")
+        figures = "\n".join(f"  thread {tid}{' (main)' if tid == pids[waiter] else ''}: {stretch}"
                             for tid, stretch in sorted(waiting.items()))
-        print(f"rank 0 waiting for rank 1:\n{figures}", file=sys.stderr)
-        self.assertIn(pids[0], waiting)
+        print(f"rank {waiter} waiting for rank {other}:\n{figures}", file=sys.stderr)
+        self.assertIn(pids[waiter], waiting)
         for tid, stretch in waiting.items():
-            self.assertTrue(self.waits_asleep(stretch), f"rank 0 spins while it waits:\n{figures}")
+            self.assertTrue(self.waits_asleep(stretch),
+                            f"rank {waiter} spins while it waits:\n{figures}")
 
     def test_ranks_wait_asleep_while_rank_0_opens_its_output(self):
         # A FIFO without a reader: rank 0's open blocks until the test opens the other end, and the
@@ -437,7 +453,7 @@ class Waiting(ClusterCase):
         return set()
 
     def waiting(self, pid, team):
-        """Each thread's Stretch over WAIT_S of rank 0's wait, rank 1 being stopped, once its team
+        """Each thread's Stretch over WAIT_S of the rank's wait, the other being stopped, once its team
         is idle and its main thread polls asleep. The main thread may still finish what it took of
         the share after the team (at most what a team thread summed); a main thread that goes on
         running past that spins, and the window it does so in is the one returned. None if the share
