@@ -8,7 +8,6 @@ import argparse
 import os
 import pty
 import re
-import select
 import signal
 import struct
 import subprocess
@@ -18,7 +17,7 @@ import time
 import unittest
 
 from program_case import (PROGRESS, REPORT, FillingOutput, ProgramCase, add_runner_options,
-                          interrupted_on_a_terminal)
+                          interrupted_on_a_terminal, read_terminal)
 
 PHASE_NAMES = ["time plan", "time team", "time ordered pass"]
 DETAIL_NAMES = ["intervals", "threads", "path", "sum", "pi", "error", "one by one", "method",
@@ -412,18 +411,7 @@ class Exact(ProgramCase):
         process.send_signal(signal.SIGSTOP)
         time.sleep(self.STOPPED_S)
         process.send_signal(signal.SIGCONT)
-        shown = b""
-        while True:
-            ready, _, _ = select.select([leader], [], [], 600)
-            if not ready:
-                break
-            try:
-                chunk = os.read(leader, 4096)
-            except OSError:  # the program closed its end
-                break
-            if not chunk:
-                break
-            shown += chunk
+        shown = read_terminal(leader, 600)
         out, _ = process.communicate(timeout=600)
         os.close(leader)
         self.assertEqual(process.returncode, 0)

@@ -98,32 +98,44 @@ class FillingOutput:
         return self.file.read()
 
 
+def read_terminal(leader, limit_s, seen=None):
+    """What a pseudo-terminal's leader shows until the program closes its end (or shows nothing for
+    limit_s), calling seen(everything so far) after each chunk. POSIX only."""
+    import select
+    shown = b""
+    while True:
+        ready, _, _ = select.select([leader], [], [], limit_s)
+        if not ready:
+            break
+        try:
+            chunk = os.read(leader, 4096)
+        except OSError:  # the program closed its end
+            break
+        if not chunk:
+            break
+        shown += chunk
+        if seen is not None:
+            seen(shown)
+    return shown
+
+
 def interrupted_on_a_terminal(command, env, limit_s=600):
     """Runs the command with standard error on a pseudo-terminal, sends it SIGINT (as Ctrl-C
     would) once a progress line is shown, and returns what the terminal showed and the exit
     status. POSIX only."""
     import pty
-    import select
     leader, follower = pty.openpty()
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=follower, env=env)
     os.close(follower)
-    shown = b""
-    sent = False
+    sent = []
+
+    def interrupt_at_a_progress_line(shown):
+        if not sent and re.search(PROGRESS.encode(), shown):
+            process.send_signal(signal.SIGINT)
+            sent.append(True)
+
     try:
-        while True:
-            ready, _, _ = select.select([leader], [], [], limit_s)
-            if not ready:
-                break
-            try:
-                chunk = os.read(leader, 4096)
-            except OSError:  # the program closed its end
-                break
-            if not chunk:
-                break
-            shown += chunk
-            if not sent and re.search(PROGRESS.encode(), shown):
-                process.send_signal(signal.SIGINT)
-                sent = True
+        shown = read_terminal(leader, limit_s, interrupt_at_a_progress_line)
         process.wait(timeout=limit_s)
     finally:
         if process.poll() is None:

@@ -118,6 +118,47 @@ class HostsCase(ClusterCase):
             time.sleep(0.2)
         self.fail(f"processes left {limit_s} s after the job: {left}")
 
+    START_LIMIT_S = 60
+    # The launch configuration's keepalives end a dead connection about 10 s after it goes idle.
+    END_LIMIT_S = 60
+
+    def job_ended_by(self, host_slots, intervals, fault, what):
+        """pi_cluster on host_slots (one thread a rank) at `intervals`, `fault` called once every
+        host's rank is summing: the job must end non-zero within END_LIMIT_S, with no report.
+        Returns its standard error; `what` names the fault in what the test says."""
+        job = subprocess.Popen(self.mpirun(host_slots, "--intervals", str(intervals), quiet=False),
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               env=self.environment(1))
+        try:
+            # Into the sum on every host: a rank's processor time grows only past MPI_Init, whose
+            # exchange waits for every rank, so the launch is over too. A fault during the launch
+            # makes mpirun say only that a daemon did not start.
+            deadline = time.monotonic() + self.START_LIMIT_S
+            summing = []
+            while job.poll() is None and time.monotonic() < deadline:
+                summing = [host for host in host_slots
+                           if any(command_of(pid) == "pi_cluster" and summing_seconds(pid) >= 0.5
+                                  for pid in pids_in(host))]
+                if len(summing) == len(host_slots):
+                    break
+                time.sleep(0.1)
+            self.assertIsNone(job.poll(), job.stderr.read() if job.poll() is not None else "")
+            self.assertEqual(len(summing), len(host_slots), "the ranks did not start")
+            fault()
+            at = time.monotonic()
+            try:
+                out, err = job.communicate(timeout=self.END_LIMIT_S)
+            except subprocess.TimeoutExpired:
+                self.fail(f"the job still ran {self.END_LIMIT_S} s after {what}")
+            print(f"the job ended {time.monotonic() - at:.1f} s after {what}", file=sys.stderr)
+        finally:
+            if job.poll() is None:
+                job.kill()  # the fixture ends what the launcher left behind
+                job.wait()
+        self.assertNotEqual(job.returncode, 0, err.decode())
+        self.assertNotRegex(out.decode(), REPORT)
+        return err.decode()
+
 
 class Launch(HostsCase):
     LAYOUTS = [  # hosts and ranks on each, threads per rank
@@ -144,42 +185,13 @@ class Launch(HostsCase):
 
 class Faults(HostsCase):
     ALL = {"node1": 1, "node2": 1, "node3": 1, "node4": 1}
-    START_LIMIT_S = 60
-    # The launch configuration's keepalives end a dead connection about 10 s after it goes idle.
-    END_LIMIT_S = 60
 
     def test_a_cut_link_ends_the_job_and_names_the_host(self):
-        job = subprocess.Popen(self.mpirun(self.ALL, "--intervals", str(LONG_RUN), quiet=False),
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               env=self.environment(1))
-        try:
-            # Into the sum on every host: a rank's processor time grows only past MPI_Init, whose
-            # exchange waits for every rank, so the launch is over too. A link cut during the
-            # launch makes mpirun say only that a daemon did not start.
-            deadline = time.monotonic() + self.START_LIMIT_S
-            while job.poll() is None and time.monotonic() < deadline:
-                summing = [host for host in hosts()
-                           if any(command_of(pid) == "pi_cluster" and summing_seconds(pid) >= 0.5
-                                  for pid in pids_in(host))]
-                if len(summing) == len(self.ALL):
-                    break
-                time.sleep(0.1)
-            self.assertIsNone(job.poll(), job.stderr.read() if job.poll() is not None else "")
-            self.assertEqual(len(summing), len(self.ALL), "the ranks did not start")
-            subprocess.run([fixture_path("cut"), "node3"], check=True)
-            cut_at = time.monotonic()
-            try:
-                out, err = job.communicate(timeout=self.END_LIMIT_S)
-            except subprocess.TimeoutExpired:
-                self.fail(f"the job still ran {self.END_LIMIT_S} s after node3's link was cut")
-            print(f"the job ended {time.monotonic() - cut_at:.1f} s after the cut", file=sys.stderr)
-        finally:
-            if job.poll() is None:
-                job.kill()  # the fixture ends what the launcher left behind
-                job.wait()
-        self.assertNotEqual(job.returncode, 0, err.decode())
-        self.assertNotRegex(out.decode(), REPORT)
-        self.assertRegex(err.decode(), r"lost communication with a remote daemon(.|\n)*node3")
+        err = self.job_ended_by(
+            self.ALL, LONG_RUN,
+            lambda: subprocess.run([fixture_path("cut"), "node3"], check=True),
+            "node3's link was cut")
+        self.assertRegex(err, r"lost communication with a remote daemon(.|\n)*node3")
         self.assert_hosts_empty(self.END_LIMIT_S)
 
     def test_a_host_whose_daemon_cannot_start_ends_the_launch(self):
@@ -270,42 +282,19 @@ class SixteenHosts(HostsCase):
     def test_a_host_killed_whole_ends_the_job(self):
         # Every process of node5 (its daemon and its rank) killed at once, as when a machine dies:
         # the daemon's connection to mpirun closes, and mpirun ends the job.
-        host_slots = {host: 1 for host in hosts()}
-        job = subprocess.Popen(self.mpirun(host_slots, "--intervals", str(10 * LONG_RUN), quiet=False),
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               env=self.environment(1))
-        try:
-            deadline = time.monotonic() + Faults.START_LIMIT_S
-            while job.poll() is None and time.monotonic() < deadline:
-                summing = [host for host in host_slots
-                           if any(command_of(pid) == "pi_cluster" and summing_seconds(pid) >= 0.5
-                                  for pid in pids_in(host))]
-                if len(summing) == len(host_slots):
-                    break
-                time.sleep(0.2)
-            self.assertIsNone(job.poll(), job.stderr.read() if job.poll() is not None else "")
-            self.assertEqual(len(summing), len(host_slots), "the ranks did not start")
+        def kill_node5():
             killed = pids_in("node5")
             self.assertLessEqual({"orted", "pi_cluster"}, set(map(command_of, killed)))
             for pid in killed:
                 os.kill(pid, signal.SIGKILL)
-            killed_at = time.monotonic()
-            try:
-                out, err = job.communicate(timeout=Faults.END_LIMIT_S)
-            except subprocess.TimeoutExpired:
-                self.fail(f"the job still ran {Faults.END_LIMIT_S} s after node5's processes were killed")
-            print(f"the job ended {time.monotonic() - killed_at:.1f} s after the kill", file=sys.stderr)
-        finally:
-            if job.poll() is None:
-                job.kill()  # the fixture ends what the launcher left behind
-                job.wait()
-        self.assertNotEqual(job.returncode, 0, err.decode())
-        self.assertNotRegex(out.decode(), REPORT)
+
+        err = self.job_ended_by({host: 1 for host in hosts()}, 10 * LONG_RUN, kill_node5,
+                                "node5's processes were killed")
         # mpirun's word on a daemon lost: the daemon's own connection, or the launch agent that
         # carried it (here a shell in the host, with ssh the client, which ends with the session).
-        self.assertRegex(err.decode(), "lost communication with a remote daemon|"
-                                       "unable to reliably start one or more daemons")
-        self.assert_hosts_empty(Faults.END_LIMIT_S)
+        self.assertRegex(err, "lost communication with a remote daemon|"
+                              "unable to reliably start one or more daemons")
+        self.assert_hosts_empty(self.END_LIMIT_S)
 
 
 def namespaces_of(pid):
