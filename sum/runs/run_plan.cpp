@@ -17,14 +17,20 @@ void add_levels(std::vector<run_item>& items, int e, std::int64_t begin, std::in
   const std::int64_t highest = level_of(exact_term(begin, width), spacing);
   const std::int64_t lowest = level_of(exact_term(end - 1, width), spacing);
   const std::int64_t margin = shape.margin_levels + (highest - lowest) / shape.margin_divisor;
-  const std::int64_t per_item = std::max<std::int64_t>(shape.item_levels, 1);
+  const std::int64_t long_item = std::max<std::int64_t>(shape.item_levels, 1);
+  const std::int64_t edge_item = std::max<std::int64_t>(shape.edge_levels, 1);
   // Levels above the first term's or below the last one's have no terms in this binade.
   const std::int64_t first_level = level_of(largest_term, spacing);
   const std::int64_t last_level = level_of(2.0, spacing);
   const std::int64_t from = std::min(highest + margin, first_level) + 1;
   const std::int64_t to = std::max(lowest - margin, last_level);
+  // The exact ends lie within a margin of the estimated ones, which lie a margin inside [to, from).
+  const std::int64_t upper_edge = from - 2 * margin;
+  const std::int64_t lower_edge = to + 2 * margin;
   for (std::int64_t top = from; top > to;) {
-    const std::int64_t bottom = std::max(to, top - per_item);
+    const bool between = top <= upper_edge && top > lower_edge;
+    const std::int64_t bottom =
+        between ? std::max(lower_edge, top - long_item) : std::max(to, top - edge_item);
     run_item item;
     item.binade = e;
     item.by_runs = true;

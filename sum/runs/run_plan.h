@@ -25,7 +25,11 @@ struct run_item {
 };
 
 struct run_plan_shape {
-  std::int64_t item_levels = 4096;  // levels per item of a stretch by runs
+  // Levels per item of a stretch by runs: edge_levels within twice the margin of its ends, where
+  // the exact crossings fall and the ordered pass may sum again the item that holds one, and
+  // item_levels between, where a longer item costs fewer searches and fewer results.
+  std::int64_t item_levels = 16384;
+  std::int64_t edge_levels = 4096;
   // Terms per item of a stretch by terms, as long as the terms method's pieces: at a quarter of
   // that, the items and their results at 10^8 intervals filled half a megabyte of fresh pages,
   // and the sum by runs took 2 % longer than by terms, where it does the same work.

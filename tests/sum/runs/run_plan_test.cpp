@@ -79,6 +79,12 @@ TEST_P(RunPlan, CutsEachBinadesLevelsOnceInOrder) {
     if (item.by_runs) {
       EXPECT_GT(item.top, item.bottom) << "item " << k;
       EXPECT_LE(item.top - item.bottom, run_plan_shape{}.item_levels);
+      // Short where a binade's exact end may fall: its first and last items.
+      const bool first = k == 0 || items[k - 1].binade != item.binade || !items[k - 1].by_runs;
+      const bool last = k + 1 == items.size() || items[k + 1].binade != item.binade;
+      if (first || last) {
+        EXPECT_LE(item.top - item.bottom, run_plan_shape{}.edge_levels) << "item " << k;
+      }
       // Levels of terms in (2, 4] only.
       const double spacing = binade_spacing(item.binade);
       EXPECT_LE(item.top, level_of(4.0, spacing) + 1);
