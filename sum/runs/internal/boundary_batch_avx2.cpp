@@ -108,6 +108,13 @@ int start_series(double top, int count, const lanes& c, series* s) {
   return runs_of_series;
 }
 
+// The series' next group: each forward difference takes the next one's step.
+void advance(series& s) {
+  s.value = _mm256_add_pd(s.value, s.first);
+  s.first = _mm256_add_pd(s.first, s.second);
+  s.second = _mm256_add_pd(s.second, s.third);
+}
+
 // The predictions of `count` levels from `top` (at most most_levels), each series' last checked
 // against the inverse, and the series predicted by the inverse where it drifted.
 void predict(double top, int count, const lanes& c, double* predicted) {
@@ -120,9 +127,7 @@ void predict(double top, int count, const lanes& c, double* predicted) {
     double* out = predicted + series_levels * k;
     for (int g = 0; g < groups; ++g) {
       _mm256_store_pd(out + lanes_per_vector * g, s[k].value);
-      s[k].value = _mm256_add_pd(s[k].value, s[k].first);
-      s[k].first = _mm256_add_pd(s[k].first, s[k].second);
-      s[k].second = _mm256_add_pd(s[k].second, s[k].third);
+      advance(s[k]);
     }
     // The last group against the inverse: a quarter of an index is far more than the series'
     // rounding, far less than a miss.
@@ -195,15 +200,14 @@ bool proved_inside(double top, int count, const lanes& c, double* boundary, std:
   series s[most_series];
   const int runs_of_series = start_series(top, count, c, s);
   // A series is series_levels / lanes_per_vector groups; only the batch's last may be partial.
+  // Each series is stepped in a loop of its own, where it stays in registers.
   constexpr int groups_per_series = series_levels / lanes_per_vector;
   for (int k = 0, g = 0; k < runs_of_series; ++k) {
     const int end = full < groups_per_series * (k + 1) ? full : groups_per_series * (k + 1);
     series& here = s[k];
     for (; g < end; ++g, m = _mm256_sub_pd(m, step)) {
       _mm256_storeu_pd(boundary + lanes_per_vector * g, group(here.value, every));
-      here.value = _mm256_add_pd(here.value, here.first);
-      here.first = _mm256_add_pd(here.first, here.second);
-      here.second = _mm256_add_pd(here.second, here.third);
+      advance(here);
     }
   }
   const int rest = count - lanes_per_vector * full;
