@@ -453,9 +453,9 @@ class Waiting(ClusterCase):
         return set()
 
     def waiting(self, pid, team):
-        """Each thread's Stretch over WAIT_S of the rank's wait, the other being stopped, once its team
-        is idle and its main thread polls asleep. The main thread may still finish what it took of
-        the share after the team (at most what a team thread summed); a main thread that goes on
+        """Each thread's Stretch over WAIT_S of the rank's wait, the other being stopped, once its
+        team is idle and its main thread polls asleep. The main thread may still finish what it took
+        of the share after the team (at most what a team thread summed); a main thread that goes on
         running past that spins, and the window it does so in is the one returned. None if the share
         took longer than SHARE_LIMIT_S."""
         finished = None  # the main thread's processor time as the team went idle, and the most left

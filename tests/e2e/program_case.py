@@ -41,17 +41,20 @@ class ProgramCase(unittest.TestCase):
         env = dict(os.environ)
         if threads is not None:
             env["OMP_NUM_THREADS"] = str(threads)
-        for attempt in range(cls.EMULATOR_RETRIES + 1):
-            run = subprocess.run(cls.args.emulator + list(command), stdout=stdout,
-                                 stderr=subprocess.PIPE, env=env, timeout=600,
-                                 preexec_fn=preexec_fn)
-            if (not cls.args.emulator or stdout is not subprocess.PIPE
-                    or not cls.EMULATOR_FAULT.search(run.stderr)
-                    or attempt == cls.EMULATOR_RETRIES):
-                return run
-            print(f"the emulator failed ({run.stderr.decode(errors='replace').strip()}); "
+        def run():
+            return subprocess.run(cls.args.emulator + list(command), stdout=stdout,
+                                  stderr=subprocess.PIPE, env=env, timeout=600,
+                                  preexec_fn=preexec_fn)
+
+        done = run()
+        retries = cls.EMULATOR_RETRIES if cls.args.emulator and stdout is subprocess.PIPE else 0
+        for _ in range(retries):
+            if not cls.EMULATOR_FAULT.search(done.stderr):
+                break
+            print(f"the emulator failed ({done.stderr.decode(errors='replace').strip()}); "
                   f"running {command[0]} again", file=sys.stderr)
-        return run
+            done = run()
+        return done
 
     def report(self, run):
         """The pi text of a run that printed exactly one report line and nothing else."""
@@ -127,12 +130,13 @@ def interrupted_on_a_terminal(command, env, limit_s=600):
     leader, follower = pty.openpty()
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=follower, env=env)
     os.close(follower)
-    sent = []
+    sent = False
 
     def interrupt_at_a_progress_line(shown):
+        nonlocal sent
         if not sent and re.search(PROGRESS.encode(), shown):
             process.send_signal(signal.SIGINT)
-            sent.append(True)
+            sent = True
 
     try:
         shown = read_terminal(leader, limit_s, interrupt_at_a_progress_line)

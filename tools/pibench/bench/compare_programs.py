@@ -4,13 +4,13 @@ and ratios, and whether the goals are met.
 The floor is the chain of dependent additions alone, one per term (baseline_serial floor); for the
 parallel program, the same with each thread of the default team one chain over its static share
 (baseline_parallel floor). The divider floor (the terms alone, summed in no order) and the textbook
-scalar loop are timed beside them. The programs of a group run one after another in each round,
-the order changing from round to round so that each takes every place and follows every other one
-equally often (noise.round_order), so that a change in the machine's load or clock, and what the run
-before leaves behind, fall on all of them alike; a program's ratio to another is taken round by round, and its median and
-interquartile range over the rounds are reported. A ratio whose interquartile range reaches across
-1.0, or across a goal, is reported as within noise. Each run's output is checked, so a program
-that printed the wrong result is not timed as if right.
+scalar loop are timed beside them. The programs of a group run one after another in each round, in
+an order that changes from round to round so that each takes every place and follows every other one
+equally often (noise.round_order): a change in the machine's load or clock, and what the run before
+leaves behind, fall on all of them alike. A program's ratio to another is taken round by round, and
+its median and interquartile range over the rounds are reported. A ratio whose interquartile range
+reaches across 1.0, or across a goal, is reported as within noise. Each run's output is checked, so
+a program that printed the wrong result is not timed as if right.
 
 pi_exact's sum by runs is timed in all three groups: on one thread against pi_serial and against the
 sum of every term on one thread, with every thread against pi_parallel, and, in the intervals group
@@ -221,9 +221,9 @@ def timed_run(build, program, cpu, labels=None):
     # run. Pinning it in the child instead (preexec_fn) makes Python copy its whole process with
     # fork, where it otherwise starts the program with vfork: 1.8 ms more of launch here, all of
     # it the benchmark's own, in every pinned time.
-    processors = os.sched_getaffinity(0)
+    processors = os.sched_getaffinity(0) if cpu is not None else None
     try:
-        if cpu is not None:
+        if processors is not None:
             os.sched_setaffinity(0, {cpu})
         start = time.perf_counter()
         run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -232,7 +232,8 @@ def timed_run(build, program, cpu, labels=None):
     except (OSError, subprocess.SubprocessError) as error:
         raise Refused(f"{' '.join(command)} could not be started: {error}") from None
     finally:
-        os.sched_setaffinity(0, processors)
+        if processors is not None:
+            os.sched_setaffinity(0, processors)
     out = run.stdout.decode(errors="replace")
     if run.returncode != 0 or not program.check(out):
         raise Refused(f"{' '.join(command)}: status {run.returncode}, output {out!r}; "
