@@ -110,6 +110,10 @@ class CommandLines(unittest.TestCase):
              "4503599627370496, not '0' (see compare-cluster --help)"),
             (benchmark + ["--cluster", "--intervals", "4503599627370497"], "not '4503599627370497'"),
             (benchmark + ["--cluster", "--intervals", "1e9"], "not '1e9'"),
+            # Options that are wrong only together, refused before the build too.
+            (benchmark + ["--cluster", "--hosts", "--intervals", "1000"],
+             "compare-cluster: --hosts: --intervals must be at least 100000000"),
+            (benchmark + ["--cluster", "--sweep"], "compare-cluster: --sweep is a sweep over test hosts: it needs --hosts"),
             # A FILE of --json that could not be written, refused before the benchmark rather than
             # after it.
             (benchmark + ["--kernels", "--json", "/nonexistent/folder/x.json"],

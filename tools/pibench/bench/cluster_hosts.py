@@ -37,10 +37,6 @@ STAMP = 'date +%s.%N >>"$PIBENCH_HOSTS/started"; exec "$0" "$@"'
 def run(argv, args):
     """The exit status of the --hosts mode: inside a fixture, the benchmark; outside, compare-cluster
     `argv` run again inside a fixture of its own."""
-    if args.intervals < MIN_INTERVALS:
-        print(f"compare-cluster --hosts: --intervals must be at least {MIN_INTERVALS}: shorter "
-              f"runs report 0 ms", file=sys.stderr)
-        return 2
     if "PIBENCH_HOSTS" in os.environ:
         return main(args)
     tool = os.path.join(ROOT, "tools", "hosts")

@@ -31,8 +31,14 @@ class Parser(argparse.ArgumentParser):
     def error(self, message):
         self.exit(COMMAND_LINE, f"{self.prog}: {message} (see {self.prog} --help)\n")
 
+    # A check of the options together (one that needs another, a value too small for a mode), made
+    # before --check-options answers, so that it too refuses before the build.
+    together = None
+
     def parse_args(self, args=None, namespace=None):
         parsed = super().parse_args(args, namespace)
+        if self.together is not None:
+            self.together(self, parsed)
         if parsed.check_options:
             self.exit(0)
         return parsed

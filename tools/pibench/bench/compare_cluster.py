@@ -90,6 +90,14 @@ def layout_name(ranks, threads):
 MAX_INTERVALS = 2 ** 52
 
 
+def together(parser, args):
+    if args.sweep and not args.hosts:
+        parser.error("--sweep is a sweep over test hosts: it needs --hosts")
+    if args.hosts and not args.sweep and args.intervals < cluster_hosts.MIN_INTERVALS:
+        parser.error(f"--hosts: --intervals must be at least {cluster_hosts.MIN_INTERVALS}: shorter runs "
+                     f"report 0 ms")
+
+
 def main(argv):
     parser = Parser(prog="compare-cluster", description=__doc__)
     parser.add_argument("--build", default="build/native", help="build directory (build/native)")
@@ -107,16 +115,16 @@ def main(argv):
                              "against hosts; tools/pibench/bench/hosts_sweep.py)")
     parser.add_argument("--threads", type=whole_number(1, 2, "2"), default=1,
                         help="with --sweep: threads per rank, 1 or 2 (1)")
-    parser.add_argument("--csv", metavar="FILE", default=os.path.join(ROOT, "docs", "cluster-hosts.csv"),
-                        help="with --sweep: every run's measures (docs/cluster-hosts.csv)")
-    parser.add_argument("--plot", metavar="FILE", default=os.path.join(ROOT, "docs", "cluster-hosts.png"),
-                        help="with --sweep: the plot (docs/cluster-hosts.png)")
+    parser.add_argument("--csv", metavar="FILE", default=os.path.join(ROOT, "out", "cluster-hosts", "runs.csv"),
+                        help="with --sweep: every run's measures, and beside it (.json) the machine, "
+                             "date and commit (out/cluster-hosts/runs.csv)")
+    parser.add_argument("--plot", metavar="FILE", default=os.path.join(ROOT, "out", "cluster-hosts", "hosts.png"),
+                        help="with --sweep: the plot (out/cluster-hosts/hosts.png)")
     parser.add_argument("--json", metavar="FILE", type=json_file,
                         help="also write every median, quartile, cv, ratio and verdict to FILE as JSON "
                              "(a regular file, or a link to one; the folder must exist)")
+    parser.together = together
     args = parser.parse_args(argv)
-    if args.sweep and not args.hosts:
-        parser.error("--sweep is a sweep over test hosts: it needs --hosts")
     if args.sweep:
         return hosts_sweep.run(argv, args)
     if args.hosts:

@@ -23,12 +23,14 @@ as the prediction it is.
 
 import csv
 import datetime
+import json
 import math
 import os
 import re
 import statistics
 import subprocess
 import sys
+import textwrap
 import time
 
 from .. import ROOT, build_conditions, plotting, results
@@ -162,6 +164,8 @@ def summary(rows):
                      "bytes in")}
             base = medians(empty[hosts], "bytes in") if hosts in empty else 0
             line["gather bytes"] = max(0, line["bytes in"] - base)
+            if all(run.get("gathered bytes", "") != "" for run in runs):
+                line["gathered bytes"] = medians(runs, "gathered bytes")
             table[workload][hosts] = line
     return table
 
@@ -171,46 +175,112 @@ def workload_name(workload):
     return f"10^{round(math.log10(intervals))} by {method}" if intervals > 1 else f"{intervals} by {method}"
 
 
-def plot(table, path, note):
+JOIN_BYTES = {"terms": 32, "runs": 168}  # a piece_join and a run_join, as pi_cluster gathers them
+COLUMNS = ("workload", "hosts", "launch ms (first-last rank)", "reported ms", "gather ms", "gathered results",
+           "gathered bytes", "node1 bytes less the no-work job's", "total ms")
+
+
+def markdown_table(table):
+    """The medians as a Markdown table, a row per workload and host count: what the sweep prints,
+    and what a page shows of it."""
+    lines = ["| " + " | ".join(COLUMNS) + " |", "|" + "---|" * len(COLUMNS)]
+    for workload in list(WORKLOADS) + [EMPTY]:
+        for hosts, line in table.get(workload, {}).items():
+            gathered = line.get("gathered bytes")
+            results_ = "" if gathered is None else f"{gathered / JOIN_BYTES[workload[0]]:g}"
+            lines.append(f"| {workload_name(workload)} | {hosts} | {line['launch first ms']:.0f}-"
+                         f"{line['launch last ms']:.0f} | {line['reported ms']:g} | {line['gather ms']:g} | "
+                         f"{results_} | {'' if gathered is None else f'{gathered:,.0f}'} | "
+                         f"{line['gather bytes']:,.0f} | {line['total ms']:,.0f} |")
+    return lines
+
+
+def note_of(result):
+    """The line under the plot: where, when and at which commit the sweep ran, and its shape."""
+    return (f"{result['processor']}, {result['processors']} processors shared by every host; "
+            f"{result['date']}; commit {result['commit']}; {result['rounds']} rounds, "
+            f"{result['threads']} thread{'s' if result['threads'] > 1 else ''} per rank")
+
+
+def plot(table, path, note, source=None):
+    """Launch, totals and gathers against hosts, both axes logarithmic, the legend beside the axes
+    and the note under them. A gather of 0 ms or less (the ranks' barrier exits are skewed by more
+    than the gather took) has no place on a logarithmic axis: it is drawn as a hollow marker on the
+    axis's floor, and the legend says so, rather than left out."""
     pyplot, reason = plotting.pyplot_or_reason()
     if pyplot is None:
         print(reason, file=sys.stderr)
         return
-    figure, axes = pyplot.subplots(figsize=(8, 5.5))
+    figure, axes = pyplot.subplots(figsize=(10, 5.8))
     every = [line for by_hosts in table.values() for line in by_hosts.items()]
     launch = {}
     for hosts, line in every:
         launch.setdefault(hosts, []).append(line["launch last ms"])
     hosts = sorted(launch)
     axes.plot(hosts, [statistics.median(launch[h]) for h in hosts], "k-o", label="launch (to the last rank)")
+    positive = [line[key] for _, line in every for key in ("total ms", "gather ms", "launch last ms")
+                if line[key] > 0]
+    floor = min(positive, default=1) / 2
     styles = ["-s", "-^", "-v"]
+    unplaced = False
     for style, workload in zip(styles, WORKLOADS):
         by_hosts = table.get(workload, {})
         counts = sorted(by_hosts)
         axes.plot(counts, [by_hosts[h]["total ms"] for h in counts], "C0" + style,
                   label=f"total, {workload_name(workload)}")
-        gathered = [h for h in counts if by_hosts[h]["gather ms"] > 0]
-        if gathered:
-            axes.plot(gathered, [by_hosts[h]["gather ms"] for h in gathered], "C3" + style,
-                      label=f"gather and ordered pass, {workload_name(workload)}")
+        gathers = [by_hosts[h]["gather ms"] for h in counts]
+        # the line runs through the gathers that have a place on the axis, and breaks at the others
+        axes.plot(counts, [g if g > 0 else math.nan for g in gathers], "C3" + style,
+                  label=f"gather and ordered pass, {workload_name(workload)}")
+        below = [h for h, g in zip(counts, gathers) if g <= 0]
+        if below:
+            unplaced = True
+            axes.plot(below, [floor] * len(below), "C3" + style[1:], linestyle="none")
+            axes.plot(below, [floor] * len(below), "o", markersize=11, markerfacecolor="none",
+                      markeredgecolor="C3", linestyle="none")
+    if unplaced:
+        axes.plot([], [], "o", markersize=11, markerfacecolor="none", markeredgecolor="C3", linestyle="none",
+                  label=f"gather of 0 ms or less (barrier skew),\ndrawn at {floor:g} ms")
     axes.set_xscale("log", base=2)
     axes.set_yscale("log")
+    axes.set_ylim(bottom=floor / 1.5)
     axes.set_xticks(list(COUNTS), [str(c) for c in COUNTS])
     axes.set_xlabel("hosts (one rank each)")
     axes.set_ylabel("ms (median)")
     axes.set_title("pi_cluster across test hosts on one machine: what grows with hosts")
     axes.grid(True, which="both", alpha=0.3)
-    axes.legend(fontsize=8)
-    figure.text(0.01, 0.01, note, fontsize=7, color="dimgrey", ha="left", va="bottom")
-    figure.tight_layout(rect=(0, 0.04, 1, 1))
-    figure.savefig(path, dpi=110)
+    axes.legend(fontsize=8, loc="upper left", bbox_to_anchor=(1.02, 1.0), borderaxespad=0)
+    figure.text(0.01, 0.01, "\n".join(textwrap.wrap(note, 150)), fontsize=7, color="dimgrey",
+                ha="left", va="bottom")
+    figure.tight_layout(rect=(0, 0.05, 1, 1))
+    metadata = {"Title": "pi_cluster across test hosts", "Description": note}
+    if source:
+        metadata["Source"] = source
+    figure.savefig(path, dpi=110, metadata=metadata)
+    pyplot.close(figure)
     print(f"plot: {path}")
+
+
+def rows_of(csv_path):
+    """The runs of a sweep's CSV, their numbers as numbers."""
+    with open(csv_path, newline="") as file:
+        rows = list(csv.DictReader(file))
+    for row in rows:
+        for key, value in row.items():
+            if key not in ("method", "sum") and value != "":
+                row[key] = float(value) if "." in value else int(value)
+    return rows
 
 
 def main(args):
     workloads = list(WORKLOADS) + [EMPTY]
-    expected = {workload: exact_sum(args, *workload) for workload in workloads}
+    # Before anything is written: the commit and whether the tree was clean are the programs', not
+    # changed by the sweep's own files.
     began = datetime.datetime.now(datetime.timezone.utc)
+    result = {"tool": "compare-cluster --hosts --sweep", "processor": results.processor(),
+              "processors": len(os.sched_getaffinity(0)), "date": f"{began:%Y-%m-%d %H:%M} UTC",
+              "commit": build_conditions.git_commit(ROOT), "rounds": args.rounds, "threads": args.threads}
+    expected = {workload: exact_sum(args, *workload) for workload in workloads}
     rows = []
     for round_ in range(args.rounds):
         for count in COUNTS:
@@ -226,28 +296,23 @@ def main(args):
                 print(f"round {round_ + 1}, {count} hosts, {intervals} by {method}: launch "
                       f"{row['launch last ms']:.0f} ms, reported {row['reported ms']} ms, total "
                       f"{row['total ms']:.0f} ms", file=sys.stderr)
+    os.makedirs(os.path.dirname(os.path.abspath(args.csv)), exist_ok=True)
     with open(args.csv, "w", newline="") as out:
-        writer = csv.DictWriter(out, fieldnames=FIELDS)
+        writer = csv.DictWriter(out, fieldnames=FIELDS, lineterminator="\n")
         writer.writeheader()
         writer.writerows(rows)
     print(f"runs: {args.csv}")
+    result_path = os.path.splitext(args.csv)[0] + ".json"
+    with open(result_path, "w") as out:
+        json.dump(result, out, indent=2)
+        out.write("\n")
+    print(f"machine, date and commit: {result_path}")
 
     table = summary(rows)
-    processor = results.processor()
-    commit = build_conditions.git_commit(ROOT)
-    note = (f"{processor}, {len(os.sched_getaffinity(0))} processors shared by every host; "
-            f"{began:%Y-%m-%d %H:%M} UTC; commit {commit}; {args.rounds} rounds, "
-            f"{args.threads} thread(s) per rank")
+    note = note_of(result)
     print(f"pi_cluster on test hosts, one rank of {args.threads} thread(s) each, medians of "
           f"{args.rounds} rounds; {note}; every sum pi_exact's")
-    print("| workload | hosts | launch ms (first-last rank) | reported ms | gather ms | "
-          "gather bytes | total ms |")
-    print("|---|---|---|---|---|---|---|")
-    for workload in workloads:
-        for hosts, line in table[workload].items():
-            print(f"| {workload_name(workload)} | {hosts} | {line['launch first ms']:.0f}-"
-                  f"{line['launch last ms']:.0f} | {line['reported ms']:g} | {line['gather ms']:g} | "
-                  f"{line['gather bytes']:.0f} | {line['total ms']:.0f} |")
+    print("\n".join(markdown_table(table)))
     print()
     launch = [(row["hosts"], row["launch last ms"]) for row in rows if row["hosts"] >= 8]
     total = [(hosts, line["total ms"]) for hosts, line in table[WORKLOADS[1]].items() if hosts >= 8]
@@ -258,5 +323,6 @@ def main(args):
         model, value = predict(models, 1000)
         print(f"{name}, 8 to 64 hosts: {words}; predicted by the {model} model for 1,000 hosts: "
               f"{value / 1000:.1f} s (a prediction, not a measurement)")
+    os.makedirs(os.path.dirname(os.path.abspath(args.plot)), exist_ok=True)
     plot(table, args.plot, note)
     return 0

@@ -2,9 +2,12 @@
 conditions it ran in, and the speed-up plot."""
 
 import csv
+import math
+import re
 
 from ..plotting import pyplot_or_reason
 from .plan import counted, workers
+from .summary import Row
 
 
 def _msec(value):
@@ -73,13 +76,13 @@ def lines_of(rows, dimensions):
 # counts at equal cores) stay apart, in grey print too.
 MARKERS = ("o", "s", "^", "D", "v", "P", "X", "<", ">")
 DASHES = ("-", "--", "-.", ":")
-DODGE = 0.04  # octaves between the points of neighbouring lines at equal cores (the axes are logarithmic)
+DODGE = 0.06  # octaves between the points of neighbouring lines at equal cores (the axes are logarithmic)
 
 
 def line_style(index):
     """The matplotlib style of the plot's index-th line: its own marker shape and dash; the first marker
     filled, every later one hollow and a little smaller, so that points drawn on one another all show."""
-    return {"marker": MARKERS[index % len(MARKERS)], "markersize": max(8.0 - 1.5 * index, 4.0),
+    return {"marker": MARKERS[index % len(MARKERS)], "markersize": max(8.0 - 1.0 * index, 5.0),
             "linestyle": DASHES[index % len(DASHES)], **({} if index == 0 else {"markerfacecolor": "none"})}
 
 
@@ -99,7 +102,7 @@ def quartile_speedups(baseline_msec, row):
     return over(row.q3), over(row.q1)
 
 
-def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec, note):
+def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec, note, source=None):
     """Draws the parallel rows' speed-up over `baseline_name` (whose median is `baseline_msec`)
     against their cores (the team size, or the product of the dimensions' sizes), on logarithmic
     axes, a line per rank count (drawn a little apart), with bars over the middle half of the runs,
@@ -114,7 +117,7 @@ def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec, no
     cores = sorted({workers(row.point) for row in sized})
     top = max(cores, default=1)
     unit = "threads" if dimensions == ["threads"] else "cores"
-    figure, axes = pyplot.subplots(figsize=(6.4, 4.8), dpi=100)
+    figure, axes = pyplot.subplots(figsize=(7.2, 5.2), dpi=100)
     # Both axes logarithmic: a spread of the same share of the time is the same height at every core
     # count, so that pi_serial's band and the bars at one core show as plainly as those at many, and
     # the ideal line is still the diagonal.
@@ -154,11 +157,10 @@ def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec, no
                     else f"cores ({' × '.join(dimensions)})")
     axes.set_ylabel(f"speed-up over {baseline_name}")
     axes.set_title(title)
-    # the powers of two and the largest count labelled, any other count a tick of its own
-    labelled = [n for n in cores if n & (n - 1) == 0 or n == top]
-    axes.set_xticks(labelled, [str(n) for n in labelled])
-    axes.set_xticks([n for n in cores if n not in labelled], minor=True)
-    axes.set_xticklabels([], minor=True)
+    # Every count a point stands at is labelled (12 is 4 × 3 and 14 is 2 × 7, not 16 or 15); where
+    # two labels would touch, the later one goes on a second row.
+    axes.set_xticks(cores, _tick_labels(cores))
+    axes.set_xticks([], minor=True)
     axes.set_xlim(0.8, top * 1.15)
     axes.set_ylim(lowest / 1.3, highest * 1.3)
     levels = [2.0 ** k for k in range(-8, 12) if lowest / 1.3 <= 2.0 ** k <= highest * 1.3]
@@ -169,6 +171,59 @@ def plot_speedup(rows, dimensions, path, title, baseline_name, baseline_msec, no
     axes.legend([drawn_as.get(handle, handle) for handle in handles], labels, loc="upper left")
     figure.text(0.01, 0.01, note, fontsize=7, color="dimgrey", ha="left", va="bottom")
     figure.tight_layout(rect=(0, 0.06, 1, 1))
-    figure.savefig(path, format="png", metadata={"Title": title, "Description": note})
+    metadata = {"Title": title, "Description": note}
+    if source:
+        metadata["Source"] = source
+    figure.savefig(path, format="png", metadata=metadata)
     pyplot.close(figure)
     return None
+
+
+def _tick_labels(cores):
+    """The labels of the counts on a logarithmic axis, a line break before one that stands within
+    a sixth of an octave of the label before it on the same row."""
+    labels, last_on_row = [], {}
+    for n in cores:
+        row = 0
+        while row in last_on_row and math.log2(n) - math.log2(last_on_row[row]) < 1 / 6:
+            row += 1
+        last_on_row[row] = n
+        labels.append("\n" * row + str(n))
+    return labels
+
+
+def read_csv(path):
+    """A sweep's rows from the CSV it wrote (the serial row first)."""
+    with open(path, newline="") as file:
+        found = list(csv.reader(file))
+    header, body = found[0], found[1:]
+    dimensions = header[1:header.index("runs")]
+
+    def number(text):
+        return None if text == "" else float(text)
+
+    rows = []
+    for cells in body:
+        values = dict(zip(header, cells))
+        rows.append(Row(values["program"], tuple((name, int(values[name])) for name in dimensions),
+                        int(values["runs"]), float(values["median_ms"]), int(values["min_ms"]),
+                        int(values["max_ms"]), float(values["q1_ms"]), float(values["q3_ms"]),
+                        number(values["cv"]), number(values["speedup"]), number(values["efficiency"])))
+    return rows, dimensions
+
+
+TITLE = re.compile(r"^(\S+) against (.+), median of (\d+ runs?) each, \d+ processors, (.+)$")
+
+
+def replot(csv_path, text_path, png_path, source=None):
+    """The plot of a sweep drawn again from the CSV and the record it wrote, as the sweep drew it."""
+    rows, dimensions = read_csv(csv_path)
+    with open(text_path) as file:
+        text = file.read()
+    program, against, runs_each, when = TITLE.match(text.split("\n", 1)[0]).groups()
+    record = [tuple(part.strip() for part in line.split(":", 1)) for line in text.split("\n")
+              if re.match(r"^[a-zA-Z][a-zA-Z ]*:\s", line)]
+    baseline = rows[0] if against == rows[0].program else \
+        next(row for row in rows[1:] if all(value == 1 for _, value in row.point))
+    return plot_speedup(rows, dimensions, png_path, f"{program}: speed-up, median of {runs_each}, bars q1-q3",
+                        against, baseline.median, caption(record, when), source=source)
