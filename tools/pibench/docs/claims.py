@@ -117,7 +117,7 @@ def shown_options(line):
         if word == "--":
             command = None
             continue
-        if word.startswith("-") and len(word) > 1 and not word[1:].isdigit():
+        if re.match(r"^--?[a-zA-Z][\w-]*(=.*)?$", word):
             yield command, word.split("=", 1)[0]
 
 
