@@ -344,6 +344,36 @@ class Packages(ProgramCase):
                     for option in options:
                         self.assertIn(option, text)
 
+    def test_man_finds_each_page_by_name_where_the_deb_installs_it(self):
+        """`man pi_exact` after an install of the .deb: the page is where the package puts it under
+        /usr, man finds it there by the program's name alone, and that folder is on this system's
+        own search path for man pages (so an install needs nothing more). The package is unpacked,
+        never installed on the machine."""
+        if self.windows:
+            self.skipTest("no man pages on Windows")
+        if not shutil.which("man") or not shutil.which("manpath"):
+            self.skipTest("no man command (Debian's man-db) on this machine")
+        env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
+        env.pop("MANPATH", None)
+        system = subprocess.run(["manpath"], capture_output=True, text=True, env=env, timeout=60)
+        self.assertIn("/usr/share/man", system.stdout.strip().split(":"), system.stderr)
+        for deb, component in ((d, c) for c, d in self.debs.items()):
+            if os.path.basename(deb) not in self.trees:
+                continue  # not made: the test of the packages' names says so
+            root, _ = self.trees[os.path.basename(deb)]
+            for program in (p for p in MAN_PAGES if p in self.args.programs):
+                if self.man_path(program) not in self.expected_files({component}):
+                    continue
+                with self.subTest(deb=os.path.basename(deb), program=program):
+                    found = subprocess.run(["man", "--manpath", os.path.join(root, "share", "man"), "-w",
+                                            program], capture_output=True, text=True, env=env, timeout=60)
+                    self.assertEqual(found.stdout.strip(), os.path.join(root, self.man_path(program)),
+                                     found.stderr)
+                    shown = subprocess.run(["man", "--manpath", os.path.join(root, "share", "man"), program],
+                                           capture_output=True, text=True, env=env, timeout=60)
+                    self.assertEqual(shown.returncode, 0, shown.stderr)
+                    self.assertRegex(shown.stdout, rf"NAME\s+{program} - ")
+
     def test_windows_text_says_how_to_run_each_program(self):
         if not self.windows:
             self.skipTest("the .zip's text")

@@ -65,8 +65,20 @@ class Helps:
         return self.texts[name]
 
     def options(self, name):
+        """The options a command's --help lists: those that begin a line of its listing, and those of
+        its usage."""
         text = self.text(name)
-        return None if text is None else set(OPTION.findall(text))
+        if text is None:
+            return None
+        found = set()
+        for paragraph in re.split(r"\n\s*\n", text):
+            if paragraph.lower().lstrip().startswith("usage:"):
+                found |= set(OPTION.findall(paragraph))
+        for line in text.split("\n"):
+            listed = re.match(r"^\s+((?:--?[a-zA-Z][\w-]*[ ,=A-Z|.\[\]]*)+)", line)
+            if listed:
+                found |= set(OPTION.findall(listed.group(1)))
+        return found
 
     def statuses(self, name):
         text = self.text(name) or ""
