@@ -79,7 +79,7 @@ def main(argv):
                 findings += outcome.failures
         if "claims" in kinds:
             findings += claims.check(page, root, build, helps, details)
-    if "generated" in kinds:
+    if "generated" in kinds and not args.pages:  # the figures are the tree's, not a page's
         if args.update:
             for figure in generated.draw_figures(root):
                 print(f"tools/docs: drew {figure}")

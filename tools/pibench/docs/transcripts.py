@@ -164,7 +164,9 @@ def check(page, build, root, update=False):
                 while printed and not printed[-1].strip():
                     printed.pop()
                 new_lines += [PROMPT + example.command.split("\n")[0]] + example.command.split("\n")[1:]
-                new_lines += [line.rstrip() for line in printed]
+                # what still agrees is kept as the page has it, its moving parts too
+                same = normal(printed) == normal(example.expected)
+                new_lines += example.expected if same else [line.rstrip() for line in printed]
                 if status != 0 and "$?" not in example.command:
                     failures.append(f"{page.name}:{example.line}: `{example.command}` ended with "
                                     f"status {status}, which the page does not show "
