@@ -32,6 +32,7 @@ TOOLS = [
     ([BASH, "tools/hosts"], "tools/hosts"),
     ([sys.executable, "tools/scaling"], "scaling"),
     ([sys.executable, "tools/accuracy"], "accuracy"),
+    ([sys.executable, "tools/docs"], "tools/docs"),
 ]
 
 

@@ -14,7 +14,7 @@ import argparse
 import os
 import sys
 
-from .. import ROOT
+from .. import ROOT, version
 from . import claims, generated, markdown, transcripts
 
 STATUSES = """exit status:
@@ -38,6 +38,9 @@ def options(argv):
     parser.add_argument("--update", action="store_true",
                         help="write the changed transcripts, the generated blocks and the figures "
                              "into the pages, in place of checking them")
+    parser.add_argument("--version", action="version",
+                        version=f"tools/docs (pibench) {version.read_version(ROOT)}",
+                        help="print the project's version and exit")
     parser.add_argument("--root", default=ROOT, help=argparse.SUPPRESS)
     parser.add_argument("pages", nargs="*", metavar="PAGE",
                         help="the pages, relative to the tree (default: README.md and docs/*.md)")
@@ -64,7 +67,7 @@ def main(argv):
             else:
                 findings += generated.check(page, root)
         if "transcripts" in kinds:
-            outcome = transcripts.check(page, build, root, update=args.update)
+            outcome = transcripts.check(page, build, root)
             ran += outcome.ran
             skipped += outcome.skipped
             if args.update and outcome.rewritten:

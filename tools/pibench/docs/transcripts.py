@@ -129,7 +129,7 @@ class Outcome(NamedTuple):
     rewritten: dict  # block's first line: the new code lines, for update
 
 
-def check(page, build, root, update=False):
+def check(page, build, root):
     """Runs every transcript of a page that is not a record. The failures say the page, the line,
     the command, and what it printed against what the page shows."""
     ran, skipped, failures, rewritten = 0, [], [], {}
