@@ -76,8 +76,7 @@ def main(argv):
                 with open(os.path.join(root, name), "w", encoding="utf-8") as file:
                     file.write(text)
                 print(f"tools/docs: wrote {len(outcome.rewritten)} transcript(s) of {name} again")
-                findings += [failure for failure in outcome.failures if "status" in failure.split("`")[-1]
-                             and "does not show" in failure]
+                findings += outcome.unshown
             else:
                 findings += outcome.failures
         if "claims" in kinds:

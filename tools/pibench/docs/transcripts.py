@@ -126,13 +126,14 @@ class Outcome(NamedTuple):
     ran: int
     skipped: List[str]
     failures: List[str]
+    unshown: List[str]  # the failures of a status the page does not show, which no update can fix
     rewritten: dict  # block's first line: the new code lines, for update
 
 
 def check(page, build, root):
     """Runs every transcript of a page that is not a record. The failures say the page, the line,
     the command, and what it printed against what the page shows."""
-    ran, skipped, failures, rewritten = 0, [], [], {}
+    ran, skipped, failures, unshown, rewritten = 0, [], [], [], {}
     with tempfile.TemporaryDirectory() as folder:
         sandbox(root, build, folder)
         for block in page.blocks:
@@ -168,9 +169,10 @@ def check(page, build, root):
                 same = normal(printed) == normal(example.expected)
                 new_lines += example.expected if same else [line.rstrip() for line in printed]
                 if status != 0 and "$?" not in example.command:
-                    failures.append(f"{page.name}:{example.line}: `{example.command}` ended with "
-                                    f"status {status}, which the page does not show "
-                                    f"(end the command with `; echo \"status $?\"`)")
+                    unshown.append(f"{page.name}:{example.line}: `{example.command}` ended with "
+                                   f"status {status}, which the page does not show "
+                                   f"(end the command with `; echo \"status $?\"`)")
+                    failures.append(unshown[-1])
                     continue
                 if normal(printed) != normal(example.expected):
                     changed = True
@@ -180,7 +182,7 @@ def check(page, build, root):
                                     + "\n".join("    " + line for line in example.expected))
             if changed:
                 rewritten[block.line] = new_lines
-    return Outcome(ran, skipped, failures, rewritten)
+    return Outcome(ran, skipped, failures, unshown, rewritten)
 
 
 def rewrite(text, blocks_by_line, rewritten):
