@@ -167,10 +167,10 @@ def check(page, build, root):
                 new_lines += [PROMPT + example.command.split("\n")[0]] + example.command.split("\n")[1:]
                 # what still agrees is kept as the page has it, its moving parts too; so is what a
                 # status the page does not show leaves for the page's writer to decide
-                shown = status != 0 and "$?" not in example.command
+                hidden = status != 0 and "$?" not in example.command
                 same = normal(printed) == normal(example.expected)
-                new_lines += example.expected if same or shown else [line.rstrip() for line in printed]
-                if shown:
+                new_lines += example.expected if same or hidden else [line.rstrip() for line in printed]
+                if hidden:
                     unshown.append(f"{page.name}:{example.line}: `{example.command}` ended with "
                                    f"status {status}, which the page does not show "
                                    f"(end the command with `; echo \"status $?\"`)")
