@@ -184,6 +184,8 @@ def check_paths(page, root, build):
                 parts = path.split("/")
                 if len(parts) < 3 or parts[1] not in ("native", "<preset>"):
                     continue  # another preset's build, or the packages: not this build's to say
+                if parts[1] == "native" and os.path.basename(os.path.normpath(build)) != "native":
+                    continue  # the native preset's files, which another preset need not build
                 where = os.path.join(build, *parts[2:])
                 # what a run writes there need not be there yet; its folder must
                 if os.path.splitext(where)[1] in WRITTEN and glob.glob(_as_glob(os.path.dirname(where))):
