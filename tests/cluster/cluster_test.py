@@ -270,6 +270,23 @@ class Inputs(ClusterCase):
                    for out in (text, plain.stdout)]
         self.assertEqual(untimed[0], untimed[1])
 
+    def test_a_name_beyond_ascii_is_the_file_written(self):
+        # Alone and under the launcher, the name reaches rank 0 as typed: the file beside it, whose
+        # name is the one a program that lost every byte beyond ASCII would write, keeps its own.
+        precious = b"precious\n"
+        for ranks in (None, 2):
+            with self.subTest(ranks=ranks), tempfile.TemporaryDirectory() as folder:
+                with open(os.path.join(folder, "r??s.txt"), "wb") as decoy:
+                    decoy.write(precious)
+                path = os.path.join(folder, "rés.txt")
+                run = self.launch(ranks, 1, "--intervals", "1000", "--output", path)
+                self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
+                self.assertEqual(sorted(os.listdir(folder)), ["r??s.txt", "rés.txt"])
+                with open(path, "rb") as written:
+                    self.assertRegex(written.read().decode(), "^" + REPORT + "\n$")
+                with open(os.path.join(folder, "r??s.txt"), "rb") as decoy:
+                    self.assertEqual(decoy.read(), precious)
+
     def test_unwritable_output_file_is_a_failure_under_the_launcher(self):
         # Under mpirun a full standard output is lost without a word; the file of --output is the
         # program's own. A folder that does not exist fails before the run of days begins.

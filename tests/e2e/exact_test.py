@@ -8,6 +8,7 @@ import argparse
 import os
 import pty
 import re
+import shutil
 import signal
 import struct
 import subprocess
@@ -64,6 +65,13 @@ def processor_seconds(pid):
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
     except (OSError, IndexError, ValueError):
         return 0.0
+
+
+def signal_name(sig):
+    try:
+        return signal.Signals(sig).name
+    except ValueError:  # a real-time signal between the first and the last
+        return f"SIGRTMIN+{sig - signal.SIGRTMIN}"
 
 
 class Exact(ProgramCase):
@@ -199,10 +207,23 @@ class Exact(ProgramCase):
                  ("word after the end of options", ["--intervals", "5", "--", "x"],
                   "not expected: x"),
                  ("words on both sides of the end", ["a", "--", "b"], "not expected: a b"),
-                 ("unknown option before the end", ["--fast", "--", "x"], "--fast: unknown option")]
+                 ("unknown option before the end", ["--fast", "--", "x"], "--fast: unknown option"),
+                 # A word is shown as typed, quoted where it is empty or holds a space, and its
+                 # control characters escaped, so that the message stays one line.
+                 ("empty word", [""], "not expected: ''"),
+                 ("words holding a space", ["a b", "c"], "not expected: 'a b' c"),
+                 ("word beyond ASCII", ["résumé"], "not expected: résumé"),
+                 ("full-width digit", ["--intervals", "５"], must + "'５'"),
+                 ("newline in a value", ["--intervals", "1\n2"], must + "'1\\n2'"),
+                 ("control characters in a method", ["--method", "runs\r\t\x1b"],
+                  "--method: must be terms or runs, not 'runs\\r\\t\\x1b'"),
+                 ("newline in an unknown option", ["--fa\nst"], "'--fa\\nst': unknown option"),
+                 ("newline in a flag's value", ["--details=a\nb"],
+                  "--details: takes no value, not 'a\\nb'"),
+                 ("newline among words", ["a\nb"], "not expected: 'a\\nb'")]
         for name, args, problem in cases:
             with self.subTest(name):
-                run = self.run_program(self.args.exact, *args)
+                run = self.run_program(self.args.exact, *args, env=self.UTF8)
                 self.assertEqual(run.returncode, 2)
                 self.assertEqual(run.stdout, b"")
                 self.assertEqual(run.stderr.decode(),
@@ -322,40 +343,207 @@ class Exact(ProgramCase):
             self.assertTrue(text.startswith(earlier), text)
             self.assertRegex(text[len(earlier):].decode(), "^" + REPORT + "\n$")
 
+    # Names in several scripts: Latin with accents, Greek, Cyrillic, CJK, and an emoji (beyond
+    # the 16-bit plane, two units of UTF-16).
+    NAMES = ["résumé.txt", "αποτέλεσμα.txt", "отчёт.txt", "報告.txt", "π😀.txt"]
+    # Wine reads the command line, and makes the names it writes, in the locale's character set.
+    UTF8 = {"LC_ALL": "C.UTF-8"}
+
+    def test_names_in_any_script_are_the_files_written(self):
+        # Beside each file, the name a program that lost every byte beyond ASCII would write
+        # instead, with a report that must stay.
+        precious = b"precious\n"
+        for name in self.NAMES:
+            with self.subTest(name=name), tempfile.TemporaryDirectory(dir=".") as folder:
+                folder = os.path.relpath(folder)
+                lost = bytes(b if b < 0x80 else ord("?") for b in name.encode())
+                with open(os.path.join(os.fsencode(folder), lost), "wb") as decoy:
+                    decoy.write(precious)
+                path = os.path.join(folder, name)
+                run = self.run_program(self.args.exact, "--intervals", "1000", "--output", path,
+                                       env=self.UTF8)
+                self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
+                self.assertEqual(sorted(os.listdir(os.fsencode(folder))),
+                                 sorted([name.encode(), lost]))
+                with open(path, "rb") as written:
+                    self.assertRegex(written.read().decode(),
+                                     "^" + REPORT + re.escape(self.args.line_end) + "$")
+                with open(os.path.join(os.fsencode(folder), lost), "rb") as decoy:
+                    self.assertEqual(decoy.read(), precious)
+
+                # A folder that is not there: the message names the path as typed.
+                missing = os.path.join(folder, "no-" + name, name)
+                run = self.run_program(self.args.exact, "--intervals", str(2 ** 52), "--output",
+                                       missing, env=self.UTF8)
+                self.assertEqual((run.returncode, run.stdout), (1, b""))
+                self.assertEqual(run.stderr.decode(),
+                                 f"pi_exact: {missing} cannot be written: No such file or "
+                                 f"directory{self.args.line_end}")
+
+    @unittest.skipIf(sys.platform == "win32", "POSIX names are bytes")
+    def test_a_name_that_is_not_utf8_is_the_file_written(self):
+        if self.args.emulator:
+            self.skipTest("the emulator reads the command line as text of the locale")
+        # Latin-1 bytes, as an older system's file names are: the same bytes, whatever the locale.
+        name = "résumé.txt".encode("latin-1")
+        for locale in ("C", "C.UTF-8"):
+            with self.subTest(locale=locale), tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(os.fsencode(folder), name)
+                run = self.run_program(self.args.exact, "--intervals", "1000", "--output", path,
+                                       env={"LC_ALL": locale})
+                self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
+                self.assertEqual(os.listdir(os.fsencode(folder)), [name])
+
+    NOBODY = 65534  # the unprivileged user of Debian and most others
+
+    def run_until_it_sums(self, command):
+        """(exit status, stdout, stderr) of a run of days that must end before its sum begins: None
+        once it has spent more processor time than any start-up takes (the sum has begun)."""
+        process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   env=dict(os.environ, OMP_NUM_THREADS="1"))
+        try:
+            while process.poll() is None:
+                if processor_seconds(process.pid) > 2.0:
+                    return None
+                time.sleep(0.02)
+            out, err = process.communicate()
+            return process.returncode, out, err
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.communicate()
+
+    @unittest.skipIf(sys.platform == "win32", "needs POSIX users and file modes")
+    def test_a_file_the_user_may_not_replace_is_refused_at_the_start(self):
+        if self.args.emulator:
+            self.skipTest("the emulator's programs see no POSIX users")
+        if os.geteuid() != 0 or shutil.which("setpriv") is None:
+            self.skipTest("needs root and setpriv, to run as another user")
+        # As the shell's > refuses a file the user may not write, and where the rename onto it
+        # would fail (another user's file in a sticky folder such as /tmp): at once, status 1, the
+        # file as it was. Root may write any file, and replaces it, as its > writes it.
+        # (case, folder mode, file owner, file mode, user, refused with)
+        cases = [("read-only file", 0o777, self.NOBODY, 0o444, self.NOBODY, "Permission denied"),
+                 ("another user's file in a sticky folder", 0o1777, 0, 0o666, self.NOBODY,
+                  "Operation not permitted"),
+                 ("own file in a sticky folder", 0o1777, self.NOBODY, 0o644, self.NOBODY, None),
+                 ("read-only file, as root", 0o755, 0, 0o444, 0, None)]
+        earlier = b"an earlier report\n"
+        for case, folder_mode, owner, mode, user, refused in cases:
+            with self.subTest(case), tempfile.TemporaryDirectory() as top:
+                os.chmod(top, 0o755)
+                folder = os.path.join(top, "reports")
+                os.mkdir(folder)
+                os.chmod(folder, folder_mode)
+                path = os.path.join(folder, "report.txt")
+                with open(path, "wb") as older:
+                    older.write(earlier)
+                os.chown(path, owner, owner)
+                os.chmod(path, mode)
+                as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", "--"]
+                if user != 0 and subprocess.run(as_user + [self.args.exact, "--version"],
+                                                capture_output=True).returncode != 0:
+                    self.skipTest(f"user {user} cannot run {self.args.exact}")
+                intervals = str(2 ** 52) if refused else "1000"
+                ended = self.run_until_it_sums(
+                    as_user + [self.args.exact, "--intervals", intervals, "--output", path])
+                self.assertIsNotNone(ended, "the sum began")
+                returncode, out, err = ended
+                if refused:
+                    self.assertEqual((returncode, out, err.decode()),
+                                     (1, b"", f"pi_exact: {path} cannot be written: {refused}\n"))
+                    with open(path, "rb") as kept:
+                        self.assertEqual(kept.read(), earlier)
+                    status = os.stat(path)
+                    self.assertEqual((status.st_uid, status.st_mode & 0o7777), (owner, mode))
+                else:
+                    self.assertEqual((returncode, out, err), (0, b"", b""))
+                    with open(path, "rb") as written:
+                        self.assertRegex(written.read().decode(), "^" + REPORT + "\n$")
+                self.assertEqual(os.listdir(folder), ["report.txt"])
+
+    # Every signal whose default action ends the process, as signal(7) lists them, real-time ones
+    # included; SIGKILL cannot be caught, and is the one that leaves the temporary behind.
+    ENDING_SIGNALS = [signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGILL, signal.SIGTRAP,
+                      signal.SIGABRT, signal.SIGBUS, signal.SIGFPE, signal.SIGUSR1, signal.SIGSEGV,
+                      signal.SIGUSR2, signal.SIGPIPE, signal.SIGALRM, signal.SIGTERM,
+                      signal.SIGSTKFLT, signal.SIGXCPU, signal.SIGXFSZ, signal.SIGVTALRM,
+                      signal.SIGPROF, signal.SIGIO, signal.SIGPWR, signal.SIGSYS, signal.SIGRTMIN,
+                      signal.SIGRTMIN + 5, signal.SIGRTMAX]
+
+    def interrupted_run(self, folder, send, ignored=()):
+        """Starts a run of days whose report goes to report.txt in folder, waits until it has begun
+        (its temporary is there, or the file was touched), calls send(process), and returns the
+        exit status and what the run printed. Every signal starts at its default, but those
+        ignored, as a shell's background job or nohup would start it; no core is dumped."""
+        path = os.path.join(folder, "report.txt")
+        earlier = os.path.getsize(path)
+
+        def start_state():
+            import resource
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            for sig in self.ENDING_SIGNALS:
+                signal.signal(sig, signal.SIG_IGN if sig in ignored else signal.SIG_DFL)
+
+        # The sanitizers' own handlers of a fault would end the process with their report.
+        env = dict(os.environ, OMP_NUM_THREADS="1",
+                   ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") +
+                   ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0")
+        process = subprocess.Popen(
+            [self.args.exact, "--intervals", str(2 ** 52), "--output", path],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, preexec_fn=start_state)
+        try:
+            deadline = time.monotonic() + 60
+            while (len(os.listdir(folder)) < 2 and os.path.getsize(path) == earlier
+                   and process.poll() is None):
+                self.assertLess(time.monotonic(), deadline, "no temporary appeared")
+                time.sleep(0.02)
+            send(process)
+            out, err = process.communicate(timeout=60)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.communicate()
+        return process.returncode, out, err
+
     @unittest.skipIf(sys.platform == "win32", "needs POSIX signals")
     def test_an_interrupted_run_leaves_the_previous_report(self):
         if self.args.emulator:
             self.skipTest("the signal would reach the emulator, not the program")
-        # Once the run has begun (its temporary is there, or the file was touched), Ctrl-C, a
-        # SIGTERM or a SIGKILL: the file keeps its report; the first two also remove the
-        # temporary.
+        # Whatever signal ends the run once it has begun, the file keeps its report, the process
+        # ends by that signal and, but for SIGKILL, the temporary is gone.
         earlier = b"an earlier report\n"
-        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGKILL):
-            with self.subTest(signal=sig.name), tempfile.TemporaryDirectory() as folder:
+        for sig in [*self.ENDING_SIGNALS, signal.SIGKILL]:
+            with self.subTest(signal=signal_name(sig)), tempfile.TemporaryDirectory() as folder:
                 path = os.path.join(folder, "report.txt")
                 with open(path, "wb") as older:
                     older.write(earlier)
-                process = subprocess.Popen(
-                    [self.args.exact, "--intervals", str(2 ** 52), "--output", path],
-                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                    env=dict(os.environ, OMP_NUM_THREADS="1"))
-                try:
-                    deadline = time.monotonic() + 60
-                    while (len(os.listdir(folder)) < 2 and os.path.getsize(path) == len(earlier)
-                           and process.poll() is None):
-                        self.assertLess(time.monotonic(), deadline, "no temporary appeared")
-                        time.sleep(0.02)
-                    process.send_signal(sig)
-                    out, err = process.communicate(timeout=60)
-                finally:
-                    if process.poll() is None:
-                        process.kill()
-                        process.communicate()
-                self.assertEqual((process.returncode, out, err), (-sig, b"", b""))
+                returncode, out, err = self.interrupted_run(
+                    folder, lambda process: process.send_signal(sig))
+                self.assertEqual((returncode, out, err), (-sig, b"", b""))
                 with open(path, "rb") as kept:
                     self.assertEqual(kept.read(), earlier)
                 if sig != signal.SIGKILL:
                     self.assertEqual(os.listdir(folder), ["report.txt"])
+
+    @unittest.skipIf(sys.platform == "win32", "needs POSIX signals")
+    def test_a_signal_ignored_at_the_start_stays_ignored(self):
+        if self.args.emulator:
+            self.skipTest("the signal would reach the emulator, not the program")
+        # Under nohup a closed terminal's SIGHUP must not end the run; the SIGTERM after it does,
+        # and still removes the temporary. Had SIGHUP ended it, the status would be SIGHUP's, which
+        # is delivered first of the two.
+        def hang_up_then_terminate(process):
+            process.send_signal(signal.SIGHUP)
+            process.send_signal(signal.SIGTERM)
+
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "report.txt"), "wb") as older:
+                older.write(b"an earlier report\n")
+            returncode, out, err = self.interrupted_run(folder, hang_up_then_terminate,
+                                                        ignored=(signal.SIGHUP,))
+            self.assertEqual((returncode, out, err), (-signal.SIGTERM, b"", b""))
+            self.assertEqual(os.listdir(folder), ["report.txt"])
 
     def test_unwritable_output_file_is_a_failure(self):
         # A folder that does not exist fails at the start: the run, which would take days, never

@@ -34,11 +34,13 @@ class ProgramCase(unittest.TestCase):
     EMULATOR_RETRIES = 2
 
     @classmethod
-    def run_program(cls, *command, threads=None, stdout=subprocess.PIPE, preexec_fn=None):
-        """The run of a program. Under an emulator, a run the emulator itself reports as failed is
-        made again (at most EMULATOR_RETRIES times, and only where its output is a pipe, which a
-        new run replaces whole); the run that counts is judged as any other."""
-        env = dict(os.environ)
+    def run_program(cls, *command, threads=None, stdout=subprocess.PIPE, preexec_fn=None,
+                    env=None):
+        """The run of a program, with env's variables added to the environment. Under an emulator,
+        a run the emulator itself reports as failed is made again (at most EMULATOR_RETRIES times,
+        and only where its output is a pipe, which a new run replaces whole); the run that counts
+        is judged as any other."""
+        env = dict(os.environ, **(env or {}))
         if threads is not None:
             env["OMP_NUM_THREADS"] = str(threads)
         def run():
