@@ -1,8 +1,9 @@
-// What a run leaves undone when it is interrupted (Ctrl-C, or the launcher's SIGTERM): a progress
-// line still on the terminal, and the temporary file of a report not yet in place. The handler
-// clears the one and removes the other with async-signal-safe calls only, then hands the signal on
-// to what was there before (the default action ends the process as the signal always did). A
-// signal that was ignored when the program started stays ignored.
+// What a run leaves undone when a signal ends it (Ctrl-C, a closed terminal's SIGHUP, the
+// launcher's SIGTERM, an abort, any signal whose default ends the process: see
+// platform/ending_signals.h): a progress line still on the terminal, and the temporary file of a
+// report not yet in place. The handler clears the one and removes the other with async-signal-safe
+// calls only, then hands the signal on, so that the process ends by it as it always did. Only a
+// SIGKILL, which no process can catch, leaves the temporary behind.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "exact/arguments.h"
 #include "sum/base/strict_sum.h"
 
 namespace pibench {
@@ -21,7 +22,7 @@ std::string intervals_problem(const std::string& text) {
       whole && digits == 0 && (text.size() < 20 || text <= "18446744073709551615") &&
       std::stoull(text) >= 1 && std::stoull(text) <= static_cast<unsigned long long>(max_intervals);
   if (in_range) return {};
-  return "must be a whole number " + intervals_range + ", not '" + text + "'";
+  return "must be a whole number " + intervals_range + ", not " + quoted(text);
 }
 
 // The command line read as getopt reads one, before the parser sees it: the word after an option
@@ -56,7 +57,7 @@ scanned_words scan_words(const std::vector<std::string>& args,
     words.version = words.version || arg == "--version";
     for (const std::string& flag : flags) {
       if (words.flag_value.empty() && arg.rfind(flag + "=", 0) == 0) {
-        words.flag_value = flag + ": takes no value, not '" + arg.substr(flag.size() + 1) + "'";
+        words.flag_value = flag + ": takes no value, not " + quoted(arg.substr(flag.size() + 1));
       }
     }
   }
@@ -68,11 +69,11 @@ scanned_words scan_words(const std::vector<std::string>& args,
 std::string leftover_problem(const std::vector<std::string>& leftovers,
                              const std::vector<std::string>& after_end) {
   for (const std::string& arg : leftovers) {
-    if (arg.size() > 1 && arg[0] == '-') return arg + ": unknown option";
+    if (arg.size() > 1 && arg[0] == '-') return shown(arg) + ": unknown option";
   }
   std::string words;
   for (const auto* list : {&leftovers, &after_end}) {
-    for (const std::string& arg : *list) words += (words.empty() ? "" : " ") + arg;
+    for (const std::string& arg : *list) words += (words.empty() ? "" : " ") + shown(arg);
   }
   return "not expected: " + words;
 }
@@ -98,7 +99,7 @@ std::string parse_problem(const CLI::ParseError& error, const std::vector<CLI::O
 // The two ways of summing, by name.
 std::string method_problem(const std::string& text) {
   if (text == "terms" || text == "runs") return {};
-  return "must be terms or runs, not '" + text + "'";
+  return "must be terms or runs, not " + quoted(text);
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
+#include "exact/arguments.h"
 #include "exact/interruption.h"
 #include "exact/report_file.h"
 #include "kernel/report.h"
+#include "platform/native_names.h"
 #include "platform/win32.h"
 
 namespace pibench {
@@ -28,10 +32,10 @@ report_target::report_target(const char* program, const std::string& path)
     file_ = create_temporary(file_name_, temporary_);
     if (file_ == nullptr) temporary_.clear();
   } else {
-    file_ = std::fopen(path_.c_str(), place.append ? "a" : "w");
+    file_ = open_stream(path_, place.append ? "a" : "w");
   }
   if (file_ == nullptr) {
-    std::fprintf(stderr, "%s: %s cannot be written: %s\n", program_, path_.c_str(),
+    std::fprintf(stderr, "%s: %s cannot be written: %s\n", program_, shown(path_).c_str(),
                  std::strerror(errno));
   }
 }
@@ -43,7 +47,8 @@ report_target::~report_target() {
 
 void report_target::discard_temporary() {
   if (temporary_.empty()) return;
-  std::remove(temporary_.c_str());
+  std::error_code ignored;
+  std::filesystem::remove(path_of(temporary_), ignored);
   on_interrupt_remove({});
   temporary_.clear();
 }
@@ -72,8 +77,8 @@ int report_target::write(double pi, std::uint32_t elapsed_ms, const std::string&
   }
   discard_temporary();
   if (problem.empty()) return 0;
-  std::fprintf(stderr, "%s: the report could not be written to %s: %s\n", program_, path_.c_str(),
-               problem.c_str());
+  std::fprintf(stderr, "%s: the report could not be written to %s: %s\n", program_,
+               shown(path_).c_str(), problem.c_str());
   return 1;
 }
 

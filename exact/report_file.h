@@ -36,13 +36,21 @@ report_place choose_report_place(const std::string& path, const std::string& fil
 report_place report_place_of(const std::string& path);
 
 // The temporary's name for replacing `file`: in its folder, hidden, the file's name in it (cut
-// short where it is long) and `unique` in hexadecimal.
+// short where it is long, at a character's start) and `unique` in hexadecimal.
 std::string temporary_name(const std::string& file, std::uint64_t unique);
+
+// Whether a folder with these permission bits and owner keeps `user` from replacing a file of
+// `file_owner` in it: a sticky folder (such as /tmp) lets only the file's owner, the folder's, or
+// the privileged user 0 remove or replace a file in it, and the rename at the end would fail.
+bool sticky_folder_refuses(unsigned folder_mode, unsigned long folder_owner,
+                           unsigned long file_owner, unsigned long user);
 
 // A new temporary file for replacing `file`, created only if no file of its name exists, with the
 // permissions of any file the program creates, and named to the interruption handler
 // (exact/interruption.h) for removal; its name in `name`. Null, with errno set, when none can be
-// created.
+// created, or when `file` exists and this user may not replace it: where the shell's > would
+// refuse it (a read-only file: EACCES), or where the rename would fail (EPERM), so that a run
+// that cannot end in its report never begins.
 std::FILE* create_temporary(const std::string& file, std::string& name);
 
 // Renames the temporary onto the file; empty, or what went wrong.

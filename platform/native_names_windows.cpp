@@ -1,0 +1,61 @@
+// Names on Windows: UTF-8 inside the program, UTF-16 to the system's wide calls, so that a name
+// in any script reaches the file system as it was typed. The C runtime's narrow calls would read
+// the bytes in the ANSI code page instead.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/native_names.h"
+#include "platform/wide_text.h"
+
+namespace pibench {
+namespace {
+
+std::wstring wide_of(const std::string& name) {
+  const std::u16string units = utf16_of(name);
+  return std::wstring(units.begin(), units.end());
+}
+
+}  // namespace
+
+std::string argument_bytes(const wchar_t* argument) {
+  std::u16string units;
+  for (const wchar_t* c = argument; *c != L'\0'; ++c) units.push_back(static_cast<char16_t>(*c));
+  return utf8_of(units);
+}
+
+std::filesystem::path path_of(const std::string& name) { return wide_of(name); }
+
+std::string name_of(const std::filesystem::path& path) {
+  const std::wstring& wide = path.native();
+  return utf8_of(std::u16string(wide.begin(), wide.end()));
+}
+
+int create_new(const std::string& name) {
+  return ::_wopen(wide_of(name).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL, _S_IREAD | _S_IWRITE);
+}
+
+std::FILE* open_stream(const std::string& name, const char* mode) {
+  const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
+  return ::_wfopen(wide_of(name).c_str(), wide_mode.c_str());
+}
+
+int write_refusal(const std::string& name) {
+  // A file with the read-only attribute; the rest of Windows' security is the open's to check.
+  return ::_waccess(wide_of(name).c_str(), 2) == 0 ? 0 : errno;
+}
+
+bool owner_of(const std::string& name, file_owner& found) {
+  struct _stat64 status {};
+  if (::_wstat64(wide_of(name).c_str(), &status) != 0) return false;
+  found = {static_cast<unsigned long>(status.st_uid), static_cast<unsigned>(status.st_mode)};
+  return true;
+}
+
+unsigned long effective_user() { return 0; }
+
+int remove_now(const native_char* name) { return ::_wunlink(name); }
+
+}  // namespace pibench
