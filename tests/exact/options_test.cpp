@@ -89,7 +89,41 @@ INSTANTIATE_TEST_SUITE_P(
                      outcome::refused,
                      "--intervals: must be a whole number from 1 to 2^52 = 4503599627370496, not "
                      "'--help'"},
-        command_case{"end_as_a_value", {"--output", "--", "--details"}, outcome::run, ""}),
+        command_case{"end_as_a_value", {"--output", "--", "--details"}, outcome::run, ""},
+        // A word in a message is shown as typed, in any script, quoted where it would not read as
+        // one word, and with its control characters escaped so that the message is one line.
+        command_case{"empty_word", {""}, outcome::refused, "not expected: ''"},
+        command_case{
+            "words_with_spaces", {"a b", "c", " "}, outcome::refused, "not expected: 'a b' c ' '"},
+        command_case{"word_beyond_ascii",
+                     {"r\xc3\xa9sum\xc3\xa9"},
+                     outcome::refused,
+                     "not expected: r\xc3\xa9sum\xc3\xa9"},
+        command_case{"full_width_digit",
+                     {"--intervals", "\xef\xbc\x95"},
+                     outcome::refused,
+                     "--intervals: must be a whole number from 1 to 2^52 = 4503599627370496, not "
+                     "'\xef\xbc\x95'"},
+        command_case{"control_characters_in_a_value",
+                     {"--method", std::string("a\nb\rc\td\x1b\x7f\0e", 11)},
+                     outcome::refused,
+                     "--method: must be terms or runs, not 'a\\nb\\rc\\td\\x1b\\x7f\\x00e'"},
+        // C1 controls as UTF-8 writes them (U+0085, the next line), beside a letter of the same
+        // first byte (U+00A9) that stays.
+        command_case{"c1_controls",
+                     {"--method", "\xc2\x85\xc2\x9b\xc2\xa9"},
+                     outcome::refused,
+                     "--method: must be terms or runs, not '\\u0085\\u009b\xc2\xa9'"},
+        command_case{"newline_in_an_unknown_option",
+                     {"--fa\nst"},
+                     outcome::refused,
+                     "'--fa\\nst': unknown option"},
+        command_case{"newline_in_a_flag_value",
+                     {"--details=a\nb"},
+                     outcome::refused,
+                     "--details" + no_value + "'a\\nb'"},
+        command_case{
+            "newline_among_words", {"a\nb", "c"}, outcome::refused, "not expected: 'a\\nb' c"}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST(CommandLine, AValueThatLooksLikeTheEndIsTheValue) {

@@ -1,5 +1,6 @@
 // Where the report of --output goes: replaced whole through a temporary beside the file, or
-// written as a stream, by what the path names; and the temporary's name.
+// written as a stream, by what the path names; the temporary's name; and whom a sticky folder
+// lets replace a file.
 #include "exact/report_file.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,45 @@ TEST(TemporaryName, IsHiddenBesideTheFileWithTheNumber) {
   // A name of 250 characters keeps 200 of them, so that the temporary's fits in a file name.
   const std::string name = temporary_name(std::string(250, 'r'), 7);
   EXPECT_EQ(name, "." + std::string(200, 'r') + ".0000000000000007.tmp");
+  // Where the 200th byte is inside a character, the cut is before that character: 99 of the two
+  // bytes of 'é' after an 'a' are 199 bytes, and the 100th would end at 201.
+  std::string accents = "a";
+  for (int k = 0; k < 125; ++k) accents += "\xc3\xa9";
+  std::string kept = "a";
+  for (int k = 0; k < 99; ++k) kept += "\xc3\xa9";
+  EXPECT_EQ(temporary_name("out/" + accents, 7), "out/." + kept + ".0000000000000007.tmp");
+  // The folder is kept as written, whatever its script.
+  EXPECT_EQ(temporary_name("\xd0\xbe/\xce\xb1.txt", 2),
+            "\xd0\xbe/.\xce\xb1.txt.0000000000000002.tmp");
 }
+
+struct sticky_case {
+  const char* name;
+  unsigned folder_mode;
+  unsigned long folder_owner, file_owner, user;
+  bool refused;
+};
+
+void PrintTo(const sticky_case& c, std::ostream* out) { *out << c.name; }
+
+class StickyFolder : public ::testing::TestWithParam<sticky_case> {};
+
+TEST_P(StickyFolder, LetsOnlyTheOwnersAndRootReplaceAFile) {
+  const sticky_case& c = GetParam();
+  EXPECT_EQ(sticky_folder_refuses(c.folder_mode, c.folder_owner, c.file_owner, c.user), c.refused);
+}
+
+// Users 0 (root), 1000 and 1001; 041777 is /tmp's st_mode, 040777 the same folder not sticky.
+INSTANTIATE_TEST_SUITE_P(
+    Table, StickyFolder,
+    ::testing::Values(sticky_case{"another_users_file", 041777, 0, 1001, 1000, true},
+                      sticky_case{"roots_file", 041777, 0, 0, 1000, true},
+                      sticky_case{"own_file", 041777, 0, 1000, 1000, false},
+                      sticky_case{"own_folder", 041777, 1000, 1001, 1000, false},
+                      sticky_case{"as_root", 041777, 1001, 1001, 0, false},
+                      sticky_case{"not_sticky", 040777, 0, 1001, 1000, false},
+                      sticky_case{"sticky_bit_alone", 01000, 0, 1001, 1000, true}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace pibench
