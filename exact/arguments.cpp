@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/native_names.h"
+#include "platform/native_text.h"
 
 namespace pibench {
 namespace {

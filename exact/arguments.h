@@ -1,5 +1,5 @@
 // The words of the command line: as the programs hold them, every one as it was typed (the bytes
-// on a POSIX system; on Windows UTF-8, platform/native_names.h), and as a message shows one, on
+// on a POSIX system; on Windows UTF-8, platform/native_text.h), and as a message shows one, on
 // the message's one line.
 #pragma once
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/ending_signals.h"
-#include "platform/native_names.h"
+#include "platform/native_text.h"
 
 namespace pibench {
 namespace {

@@ -11,6 +11,7 @@
 #include "exact/output.h"
 #include "exact/progress.h"
 #include "kernel/report.h"
+#include "platform/native_text.h"
 #include "platform/precise_clock.h"
 #include "platform/terminal.h"
 #include "platform/win32.h"
@@ -69,7 +70,7 @@ extern "C" int wmain(int argc, wchar_t* argv[]) {
     case parsed_options::outcome::version:
       return pibench::write_lines(pibench::program, "the version", parsed.text);
     case parsed_options::outcome::refused:
-      std::fprintf(stderr, "%s\n", parsed.text.c_str());
+      pibench::write_message(parsed.text);
       return 2;
     case parsed_options::outcome::run:
       break;

@@ -9,7 +9,7 @@
 #include "exact/interruption.h"
 #include "exact/report_file.h"
 #include "kernel/report.h"
-#include "platform/native_names.h"
+#include "platform/native_text.h"
 #include "platform/win32.h"
 
 namespace pibench {
@@ -35,8 +35,8 @@ report_target::report_target(const char* program, const std::string& path)
     file_ = open_stream(path_, place.append ? "a" : "w");
   }
   if (file_ == nullptr) {
-    std::fprintf(stderr, "%s: %s cannot be written: %s\n", program_, shown(path_).c_str(),
-                 std::strerror(errno));
+    write_message(std::string(program_) + ": " + shown(path_) +
+                  " cannot be written: " + std::strerror(errno));
   }
 }
 
@@ -77,8 +77,8 @@ int report_target::write(double pi, std::uint32_t elapsed_ms, const std::string&
   }
   discard_temporary();
   if (problem.empty()) return 0;
-  std::fprintf(stderr, "%s: the report could not be written to %s: %s\n", program_,
-               shown(path_).c_str(), problem.c_str());
+  write_message(std::string(program_) + ": the report could not be written to " + shown(path_) +
+                ": " + problem);
   return 1;
 }
 

@@ -1,6 +1,6 @@
 // fdopen and close are the POSIX names, which MinGW-w64's C runtime provides too; the rename of
 // std::filesystem replaces an existing file on Windows as well, where the C runtime's refuses.
-// Every name goes to the system through platform/native_names.h.
+// Every name goes to the system through platform/native_text.h.
 #include "exact/report_file.h"
 
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include <system_error>
 
 #include "exact/interruption.h"
-#include "platform/native_names.h"
+#include "platform/native_text.h"
 
 namespace pibench {
 namespace {

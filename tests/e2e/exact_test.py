@@ -380,6 +380,30 @@ class Exact(ProgramCase):
                                  f"pi_exact: {missing} cannot be written: No such file or "
                                  f"directory{self.args.line_end}")
 
+    @unittest.skipIf(sys.platform == "win32", "needs a pseudo-terminal")
+    def test_a_message_on_a_terminal_shows_the_words_as_typed(self):
+        # Natively the bytes; under Wine the terminal is a Windows console, which reads the bytes
+        # it is given in its own code page, and the message must reach it by the wide call.
+        # Wine's console moves the cursor where a narrow write had spaces: those sequences are
+        # left out, and the line is read as a person would read it.
+        words = ["résumé", "αβγ", "отчёт", "報告"]
+        leader, follower = pty.openpty()
+        process = subprocess.Popen(self.args.emulator + [self.args.exact, *words],
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=follower, env=dict(os.environ, **self.UTF8))
+        os.close(follower)
+        try:
+            shown = read_terminal(leader, 120)
+            process.wait(timeout=120)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+            os.close(leader)
+        self.assertEqual(process.returncode, 2)
+        text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]|\r", b"", shown).decode(errors="replace")
+        self.assertIn(f"pi_exact: not expected: {' '.join(words)} (see pi_exact --help)\n", text)
+
     @unittest.skipIf(sys.platform == "win32", "POSIX names are bytes")
     def test_a_name_that_is_not_utf8_is_the_file_written(self):
         if self.args.emulator:

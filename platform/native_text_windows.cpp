@@ -1,14 +1,15 @@
-// Names on Windows: UTF-8 inside the program, UTF-16 to the system's wide calls, so that a name
-// in any script reaches the file system as it was typed. The C runtime's narrow calls would read
-// the bytes in the ANSI code page instead.
+// Text on Windows: UTF-8 inside the program, UTF-16 to the system's wide calls, so that a name in
+// any script reaches the file system, and a message the console, as it was typed. The C runtime's
+// narrow calls would read the bytes in the ANSI code page instead, and a console in its own.
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 
-#include "platform/native_names.h"
+#include "platform/native_text.h"
 #include "platform/wide_text.h"
+#include "platform/win32.h"
 
 namespace pibench {
 namespace {
@@ -55,6 +56,20 @@ bool owner_of(const std::string& name, file_owner& found) {
 }
 
 unsigned long effective_user() { return 0; }
+
+void write_message(const std::string& line) {
+  const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (error == nullptr || error == INVALID_HANDLE_VALUE || !::GetConsoleMode(error, &mode)) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return;
+  }
+  std::fflush(stderr);
+  const std::u16string units = utf16_of(line + "\r\n");
+  const std::wstring wide(units.begin(), units.end());
+  DWORD written = 0;
+  ::WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+}
 
 int remove_now(const native_char* name) { return ::_wunlink(name); }
 

@@ -1,11 +1,11 @@
-// Names on a POSIX system: bytes, passed to the system as they are.
+// Text on a POSIX system: bytes, passed to the system as they are.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/native_names.h"
+#include "platform/native_text.h"
 
 namespace pibench {
 
@@ -43,6 +43,8 @@ bool owner_of(const std::string& name, file_owner& found) {
 }
 
 unsigned long effective_user() { return static_cast<unsigned long>(::geteuid()); }
+
+void write_message(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 int remove_now(const native_char* name) { return ::unlink(name); }
 

@@ -1,8 +1,9 @@
-// Names as the system takes them. The programs hold every word of their command line, and so
-// every file name, as bytes: on a POSIX system the bytes typed, whatever they are (a name need not
-// be text of any locale); on Windows the UTF-16 command line as UTF-8 (platform/wide_text.h), and
-// every name goes back to the system through its wide calls. Nothing here sets a locale: that
-// would also change how printf writes the report's decimal point.
+// Text as the system takes it: file names, and the lines of a message. The programs hold every
+// word of their command line, and so every file name, as bytes: on a POSIX system the bytes typed,
+// whatever they are (a name need not be text of any locale); on Windows the UTF-16 command line
+// as UTF-8 (platform/wide_text.h), and every name goes back to the system through its wide calls.
+// Nothing here sets a locale: that would also change how printf writes the report's decimal
+// point.
 #pragma once
 
 #include <cstdio>
@@ -40,6 +41,11 @@ bool owner_of(const std::string& name, file_owner& found);
 // The user whose permissions this process has: 0, the one who may replace any file, where the
 // system has no such users.
 unsigned long effective_user();
+
+// One line of a message (without its end) on standard error, as typed: the bytes, but on a
+// Windows console through its wide call, as the console would read the bytes in its own code page
+// (a pipe or a file gets the UTF-8 bytes).
+void write_message(const std::string& line);
 
 // The name in the form a signal handler removes it by, and that removal: async-signal-safe on a
 // POSIX system. 0, or -1 with errno set.
