@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/native_text.h"
 #include "platform/wide_text.h"
@@ -17,6 +18,31 @@ namespace {
 std::wstring wide_of(const std::string& name) {
   const std::u16string units = utf16_of(name);
   return std::wstring(units.begin(), units.end());
+}
+
+// What the C runtime's open would have set errno to, for the failures a new file meets.
+int errno_of(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    default:
+      return EINVAL;
+  }
 }
 
 }  // namespace
@@ -35,7 +61,23 @@ std::string name_of(const std::filesystem::path& path) {
 }
 
 int create_new(const std::string& name) {
-  return ::_wopen(wide_of(name).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL, _S_IREAD | _S_IWRITE);
+  // Shared for deletion, as the C runtime's _wopen never opens a file: a handler of a signal must
+  // be able to remove it while it is open, as on a POSIX system.
+  const HANDLE file = ::CreateFileW(wide_of(name).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    errno = errno_of(::GetLastError());
+    return -1;
+  }
+  // Text mode, as any file the C runtime opens by default (a line ends in CRLF).
+  const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_TEXT);
+  if (descriptor < 0) {
+    ::CloseHandle(file);
+    ::DeleteFileW(wide_of(name).c_str());
+    errno = EMFILE;
+  }
+  return descriptor;
 }
 
 std::FILE* open_stream(const std::string& name, const char* mode) {
