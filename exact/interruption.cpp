@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 
 #include "platform/ending_signals.h"
 #include "platform/native_text.h"
