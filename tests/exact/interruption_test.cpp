@@ -28,8 +28,8 @@ void PrintTo(const ending_case& c, std::ostream* out) { *out << c.name; }
 
 class EndingSignal : public ::testing::TestWithParam<ending_case> {
  protected:
-  // The death test's child runs the test again from its start, in a process of its own (as it
-  // must on Windows): the folder is where both find it, in the suite's own build folder.
+  // On Windows the death test's child runs the test again from its start, in a process of its
+  // own: the folder is where both find it, in the suite's own build folder.
   void SetUp() override {
     folder_ = fs::current_path() / ("interruption-" + std::string(GetParam().name));
     fs::remove_all(folder_);
@@ -49,7 +49,6 @@ class EndingSignal : public ::testing::TestWithParam<ending_case> {
 };
 
 TEST_P(EndingSignal, RemovesTheTemporaryAndStillEndsTheProcess) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::string path = (folder_ / "report.txt").string();
   std::ofstream(path) << "an earlier report\n";
   // The child would print the test's own failure if the temporary were not there to remove.
