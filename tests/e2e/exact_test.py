@@ -486,6 +486,25 @@ class Exact(ProgramCase):
                         self.assertRegex(written.read().decode(), "^" + REPORT + "\n$")
                 self.assertEqual(os.listdir(folder), ["report.txt"])
 
+    def test_a_read_only_file_is_refused_at_the_start(self):
+        if not self.args.windows:
+            self.skipTest("a POSIX system lets root replace it; the test as another user is above")
+        # Windows' read-only attribute (mode 444 under Wine) stops every user, as cmd's > does. By
+        # runs the run is over in moments: a refusal only at its end would say so in other words.
+        with tempfile.TemporaryDirectory(dir=".") as folder:
+            path = os.path.join(os.path.relpath(folder), "report.txt")
+            with open(path, "wb") as older:
+                older.write(b"an earlier report\n")
+            os.chmod(path, 0o444)
+            run = self.run_program(self.args.exact, "--method", "runs", "--intervals",
+                                   str(10 ** 12), "--output", path)
+            self.assertEqual((run.returncode, run.stdout, run.stderr.decode()),
+                             (1, b"", f"pi_exact: {path} cannot be written: Permission denied"
+                                      f"{self.args.line_end}"))
+            with open(path, "rb") as kept:
+                self.assertEqual(kept.read(), b"an earlier report\n")
+            self.assertEqual(os.listdir(folder), ["report.txt"])
+
     # Every signal whose default action ends the process, as signal(7) lists them, real-time ones
     # included; SIGKILL cannot be caught, and is the one that leaves the temporary behind.
     ENDING_SIGNALS = [signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGILL, signal.SIGTRAP,
@@ -642,6 +661,8 @@ def main():
     parser.add_argument("--project-version", dest="version", required=True,
                         help="the version --version must print")
     add_runner_options(parser)
+    parser.add_argument("--windows", action="store_true",
+                        help="the program is a Windows one, whose read-only files stop everyone")
     parser.add_argument("--no-dev-full", action="store_true",
                         help="skip the /dev/full case (see programs_test.py)")
     Exact.args, rest = parser.parse_known_args()
