@@ -423,6 +423,46 @@ TEST(RunSum, StopsAtTheLastWholeTermThatFits) {
   // One more term would not have fitted.
   const double next = exact_term(summed.end, width);
   EXPECT_GT(summed.units + summed.tie_terms + level_of(next, spacing) + 1, room);
+
+  // The room ending on a tie that starts a run: the tie, counted at its lower level and recorded,
+  // costs its level in room. Rooms one short of it cut the sum at the tie, which must then leave no
+  // record behind; a room that holds it keeps it. Each from running sums of four parities.
+  const double tie_width = width_of_a_million;
+  int cut_at_tie = 0;
+  for (const tie_case& tie : ties_near(2000, tie_width, 16, 12)) {
+    const double tie_spacing = binade_spacing(tie.binade);
+    const std::int64_t from = tie.index - 37, to = tie.index + 29;
+    const std::int64_t tie_top = level_of(exact_term(from, tie_width), tie_spacing) + 1;
+    const std::int64_t bottom = level_of(exact_term(to - 1, tie_width), tie_spacing);
+    // The room the terms before the tie take, by the definition: each its level, a tie one more.
+    std::int64_t before = 0;
+    for (std::int64_t j = from; j < tie.index; ++j) {
+      const double t = exact_term(j, tie_width);
+      before += level_of(t, tie_spacing) + (binade_making_a_tie(t) == tie.binade ? 1 : 0);
+    }
+    const std::int64_t cost = level_of(exact_term(tie.index, tie_width), tie_spacing) + 1;
+    for (const std::int64_t slack : {std::int64_t{0}, cost - 1, cost}) {
+      const run_sum cut = sum_runs(from, tie_top, bottom, to, before + slack, tie_spacing, tie_width);
+      const std::string where = "room " + std::to_string(before) + " + " + std::to_string(slack) +
+                                " before the tie at " + std::to_string(tie.index);
+      ASSERT_EQ(cut.out_of_room, 1) << where;
+      EXPECT_LE(cut.units + cut.tie_terms, before + slack) << where;
+      if (slack < cost) {
+        ASSERT_EQ(cut.end, tie.index) << where;
+        ++cut_at_tie;
+      } else {
+        ASSERT_GT(cut.end, tie.index) << where;
+      }
+      for (std::int64_t odd : {0, 1, 2, 3}) {
+        const std::int64_t running = (std::int64_t{1} << 52) + odd;
+        EXPECT_EQ(hex_bits(static_cast<double>(add_run_sum(running, cut)) * tie_spacing),
+                  hex_bits(strict_sum(static_cast<double>(running) * tie_spacing, from, cut.end,
+                                      tie_width)))
+            << where << ", from " << running << " units";
+      }
+    }
+  }
+  EXPECT_EQ(cut_at_tie, 24) << "every room one short of a tie cuts the sum there";
 }
 
 }  // namespace
