@@ -442,7 +442,8 @@ TEST(RunSum, StopsAtTheLastWholeTermThatFits) {
     }
     const std::int64_t cost = level_of(exact_term(tie.index, tie_width), tie_spacing) + 1;
     for (const std::int64_t slack : {std::int64_t{0}, cost - 1, cost}) {
-      const run_sum cut = sum_runs(from, tie_top, bottom, to, before + slack, tie_spacing, tie_width);
+      const run_sum cut =
+          sum_runs(from, tie_top, bottom, to, before + slack, tie_spacing, tie_width);
       const std::string where = "room " + std::to_string(before) + " + " + std::to_string(slack) +
                                 " before the tie at " + std::to_string(tie.index);
       ASSERT_EQ(cut.out_of_room, 1) << where;
