@@ -7,7 +7,7 @@
 
 namespace pibench {
 
-// Until the request completes, polls with a pause that doubles up to a millisecond: a waiting rank
+// Until the request completes, polls with the pauses of cluster/wait_schedule.h: a waiting rank
 // costs next to nothing, and hears of the completion within about a millisecond.
 void wait_sleeping(MPI_Request& request);
 
