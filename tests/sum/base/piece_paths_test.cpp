@@ -99,6 +99,37 @@ TEST_P(PiecePath, FlagsATieInAnyLane) {
   }
 }
 
+TEST_P(PiecePath, FlagsATieInEveryLaneOfEveryAccumulator) {
+  // The widest path takes sixteen terms a step, in two sums of eight lanes, and its tail eight at
+  // a time: a tie at each of the first 48 places of ranges of up to 64 terms lies in every lane of
+  // both sums, of its main loop and of its tail, on every path. Ranges that stop just before the
+  // tie or start just after it flag none. The binade is high enough (e >= 8) for 64 terms to add
+  // exactly in any order.
+  const double width = 1.0 / 1000003;
+  int found = 0;
+  for (std::int64_t tie_at = 100; found < 2; ++tie_at) {
+    const double base = base_making_a_tie(exact_term(tie_at, width));
+    if (base < binade_base(8)) continue;
+    ++found;
+    for (std::int64_t place = 0; place < 48; ++place) {
+      const std::int64_t begin = tie_at - place;
+      for (const std::int64_t length : {place + 1, place + 9, std::int64_t{48}, std::int64_t{64}}) {
+        const piece_result want = scalar_piece(begin, begin + length, width, base);
+        ASSERT_TRUE(want.tie);
+        const piece_result got = GetParam().entry(begin, begin + length, width, base);
+        EXPECT_TRUE(got.tie) << "tie at place " << place << " of " << length << " terms";
+        EXPECT_EQ(hex_bits(got.sum), hex_bits(want.sum))
+            << "tie at place " << place << " of " << length << " terms";
+      }
+      for (auto [from, to] :
+           {std::pair{begin, tie_at}, std::pair{tie_at + 1, tie_at + 1 + place}}) {
+        const piece_result want = scalar_piece(from, to, width, base);
+        EXPECT_EQ(GetParam().entry(from, to, width, base).tie, want.tie) << from << ".." << to;
+      }
+    }
+  }
+}
+
 TEST_P(PiecePath, SeededRandomPiecesMatchTheScalarRoundedSum) {
   // Random interval counts N up to the largest, pieces anywhere in them, in binades high enough
   // (e >= 15) that a piece's sum, below 4 times its 5000 terms, adds exactly in any order.

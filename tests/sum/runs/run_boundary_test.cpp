@@ -307,6 +307,27 @@ TEST_P(BoundaryPath, FlagsATieAtTheBoundary) {
   EXPECT_GT(flagged, 0);
 }
 
+TEST_P(BoundaryPath, FlagsATieAtEveryLane) {
+  // The widest path takes eight levels a group: a batch whose tie level is at each of its first 48
+  // places, with a dozen levels after it, puts the tie in every lane of several groups, the last
+  // group cut short or not.
+  const double width = width_of_a_million;
+  const boundary_bracket all{0, 1000003};
+  int batches = 0;
+  for (const tie_case& tie : ties_near(5000, width, 3, 40)) {
+    const double spacing = binade_spacing(tie.binade);
+    const std::int64_t level = level_of(exact_term(tie.index, width), spacing) + 1;
+    if (level < 100 || !scalar_lane(level, spacing, all, width).tie) continue;
+    for (int place = 0; place < 48; ++place) {
+      for (const int after : {0, 5, 12}) {
+        expect_lanes(level + place, place + 1 + after, spacing, all, width);
+      }
+    }
+    if (++batches == 2) return;
+  }
+  FAIL() << "too few ties at a level high enough, proved by their prediction";
+}
+
 TEST_P(BoundaryPath, SeededRandomBatchesMatchTheScalarProof) {
   // Random interval counts N, batches of levels from the term of a random index, in random
   // binades, of lengths around the vectors' widths and across several series of predictions. The
