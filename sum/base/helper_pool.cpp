@@ -4,9 +4,13 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "sum/base/thread_start.h"
 
 namespace pibench {
 
@@ -14,34 +18,58 @@ namespace {
 
 class helper_pool {
  public:
-  std::uint64_t offer(int helpers, std::function<void()> job) {
-    std::uint64_t ticket = 0;
+  help_offer offer(int helpers, std::function<void()> job) {
+    help_offer made;
     std::size_t missing = 0;
     {
       const std::lock_guard<std::mutex> hold(lock_);
-      ticket = ++last_ticket_;
-      for (int k = 0; k < helpers; ++k) calls_.push_back({ticket, job});
-      // Enough threads for every call waiting, counted idle at once so that another offer in the
-      // meantime does not start them again.
-      missing = calls_.size() > idle_ ? calls_.size() - idle_ : 0;
+      made.ticket = ++last_ticket_;
+      try {
+        for (int k = 0; k < helpers; ++k) calls_.push_back({made.ticket, job});
+        // Enough threads for every call waiting, counted idle at once so that another offer in
+        // the meantime does not start them again; room for them first, since a thread once
+        // started must be kept (one dropped while it runs would end the process).
+        missing = calls_.size() > idle_ ? calls_.size() - idle_ : 0;
+        threads_.reserve(threads_.size() + missing);
+      } catch (const std::bad_alloc&) {
+        // No memory for the offer: no helper, and the caller sums alone.
+        take_back(made.ticket, calls_.size());
+        return {made.ticket, 0};
+      }
       idle_ += missing;
+      made.helpers = helpers;
     }
     wake_.notify_all();
     // Started without the lock: a thread takes some forty microseconds or more to start here, and
     // each one started takes its call as soon as it runs instead of waiting for the whole team to
     // be started. They are started once and never end, and never detached either: the pool keeps
     // them, and is never destroyed.
-    for (std::size_t k = 0; k < missing; ++k) {
-      std::thread thread([this] { serve(); });
-      const std::lock_guard<std::mutex> hold(lock_);
-      threads_.push_back(std::move(thread));
+    std::size_t started = 0;
+    for (; started < missing; ++started) {
+      try {
+        std::thread thread = start_thread(&helper_pool::run, this);
+        const std::lock_guard<std::mutex> hold(lock_);
+        threads_.push_back(std::move(thread));  // into the room reserved: it cannot throw
+      } catch (const std::system_error&) {
+        break;
+      } catch (const std::bad_alloc&) {
+        break;
+      }
     }
-    return ticket;
+    if (started < missing) {
+      // The threads there are take the calls they can; the rest of this offer's would wait for
+      // one to come free, so they are taken back and the team is that much smaller.
+      const std::lock_guard<std::mutex> hold(lock_);
+      idle_ -= missing - started;
+      const std::size_t excess = calls_.size() > idle_ ? calls_.size() - idle_ : 0;
+      made.helpers -= static_cast<int>(take_back(made.ticket, excess));
+    }
+    return made;
   }
 
   void withdraw(std::uint64_t ticket) {
     const std::lock_guard<std::mutex> hold(lock_);
-    std::erase_if(calls_, [ticket](const call& c) { return c.ticket == ticket; });
+    take_back(ticket, calls_.size());
   }
 
  private:
@@ -49,6 +77,22 @@ class helper_pool {
     std::uint64_t ticket;
     std::function<void()> job;
   };
+
+  // Removes up to `most` calls of the ticket, the last ones first; returns how many. The lock is
+  // held.
+  std::size_t take_back(std::uint64_t ticket, std::size_t most) {
+    std::size_t taken = 0;
+    for (auto c = calls_.end(); taken < most && c != calls_.begin();) {
+      --c;
+      if (c->ticket == ticket) {
+        c = calls_.erase(c);
+        ++taken;
+      }
+    }
+    return taken;
+  }
+
+  static void run(void* pool) { static_cast<helper_pool*>(pool)->serve(); }
 
   [[noreturn]] void serve() {
     std::unique_lock<std::mutex> hold(lock_);
@@ -81,7 +125,7 @@ helper_pool& pool() {
 
 }  // namespace
 
-std::uint64_t offer_help(int helpers, std::function<void()> job) {
+help_offer offer_help(int helpers, std::function<void()> job) {
   return pool().offer(helpers, std::move(job));
 }
 

@@ -11,10 +11,18 @@
 
 namespace pibench {
 
+// An offer as made: its ticket for withdraw_help, and how many calls it holds.
+struct help_offer {
+  std::uint64_t ticket = 0;
+  int helpers = 0;
+};
+
 // Asks up to `helpers` threads of the pool to call `job`, each once, as they come free; returns at
-// once. `job` must be safe to call at any later time, even after the caller has moved on (the runs
-// team's holds its shared work alive and finds nothing left to do). Returns a ticket for withdraw.
-std::uint64_t offer_help(int helpers, std::function<void()> job);
+// once. Where the system gives fewer threads than the offer needs (a process limit, no memory for
+// a stack), or no memory for the offer, it holds only the calls the pool's threads can take, and
+// says how many: the caller's team is that much smaller. `job` must not throw, and must be safe
+// to call at any later time, even after the caller has moved on.
+help_offer offer_help(int helpers, std::function<void()> job);
 
 // Takes back the calls of an offer that no thread has begun yet: once the work is done, a thread
 // that comes free should not spend time on it.

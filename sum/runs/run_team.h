@@ -1,5 +1,5 @@
 // The items of a runs plan summed by a team of only as many threads as the work needs (at most
-// what OpenMP would give, OMP_NUM_THREADS or the processors): at 10^12 there is less than a
+// what the terms method's team would have, sum/base/team_size.h): at 10^12 there is less than a
 // millisecond of it, and waking fifteen threads would cost more than the sum. The items are
 // independent, so any schedule and team gives the same results.
 #pragma once

@@ -1,7 +1,5 @@
 #include "sum/terms/team_sum.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -10,6 +8,7 @@
 #include "sum/base/binade.h"
 #include "sum/base/item_team.h"
 #include "sum/base/piece_sum.h"
+#include "sum/base/team_size.h"
 
 namespace pibench {
 
@@ -19,8 +18,6 @@ namespace {
 // team may share the machine: claims of one piece (2^16 terms, some ten microseconds) keep every
 // thread busy to the end, at one atomic step per claim.
 constexpr std::size_t pieces_per_claim = 1;
-
-int team_size() { return std::max(omp_get_max_threads(), 1); }
 
 // The team over the plan's pieces; `ready` (if any) is told of each result once it is written, and
 // `after_claim` (if any) runs on the caller after each of its claims.
@@ -32,7 +29,8 @@ int sum_on_piece_team(std::span<const plan_item> plan, std::span<piece_result> r
     if (item.is_piece()) total += item.end - item.begin;
   }
   std::atomic<std::int64_t> done{0};
-  const int team = team_size();
+  // A thread a claim at most: more would find nothing to claim.
+  const int team = team_size(read_team_settings(), static_cast<std::int64_t>(plan.size()));
   const item_range sum = [&](std::size_t begin, std::size_t end) {
     std::int64_t terms = 0;
     for (std::size_t k = begin; k < end; ++k) {
@@ -44,15 +42,16 @@ int sum_on_piece_team(std::span<const plan_item> plan, std::span<piece_result> r
     }
     done += terms;
   };
+  team_threads ran;
   if (progress || after_claim) {
-    sum_on_team(plan.size(), pieces_per_claim, team - 1, sum, [&](std::size_t) {
+    ran = sum_on_team(plan.size(), pieces_per_claim, team - 1, sum, [&](std::size_t) {
       if (after_claim) after_claim();
       if (progress) progress(done.load(), total);
     });
   } else {
-    sum_on_team(plan.size(), pieces_per_claim, team - 1, sum);
+    ran = sum_on_team(plan.size(), pieces_per_claim, team - 1, sum);
   }
-  return team;
+  return ran.team;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The pieces of a plan summed by a team of the OpenMP runtime's default size (OMP_NUM_THREADS, else
-// one thread per processor): the calling thread and helpers that join as they come
-// (sum/base/item_team.h). The pieces are independent, so any schedule gives the same results.
+// The pieces of a plan summed by a team of the size OpenMP's settings give (OMP_NUM_THREADS, else
+// one thread per processor, within OMP_THREAD_LIMIT and the bounds of sum/base/team_size.h): the
+// calling thread and helpers that join as they come (sum/base/item_team.h). The pieces are
+// independent, so any schedule and any team give the same results.
 #pragma once
 
 #include <atomic>
@@ -17,7 +18,8 @@
 namespace pibench {
 
 // Fills results[k] with the piece sum of plan[k] for every piece (one-by-one items are left for the
-// ordered pass) and returns the team's size.
+// ordered pass) and returns the team's size: the threads it was given, fewer than asked where the
+// system had no more.
 int sum_pieces(std::span<const plan_item> plan, std::span<piece_result> results, double width,
                const progress_hook& progress = {});
 

@@ -112,13 +112,14 @@ class Layouts(ClusterCase):
         self.check_layout(fields, lines, 1_000_000_000, 1, 2)
 
     def test_other_counts_match_a_strict_loop(self):
-        # One term on four ranks leaves three shares empty; the others cross many binades.
-        for intervals, ranks in ((1, 4), (1_000_003, 3), (3_000_017, 3)):
+        # One term on four ranks leaves three shares empty, and no rank more than its one thread
+        # of work; the others cross many binades.
+        for intervals, ranks, team in ((1, 4, 1), (1_000_003, 3, 2), (3_000_017, 3, 2)):
             with self.subTest(intervals=intervals, ranks=ranks):
                 run = self.launch(ranks, 2, "--intervals", str(intervals), "--details")
                 fields, lines = self.details(run)
                 self.assertEqual(fields["sum"], strict_sum_bits(intervals))
-                self.check_layout(fields, lines, intervals, ranks, 2)
+                self.check_layout(fields, lines, intervals, ranks, team)
 
 
 class Runs(ClusterCase):

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -87,7 +88,8 @@ TEST(PiecesAndPass, GiveTheStrictSumOnEveryTeamFromResultsNotYetWritten) {
       omp_set_num_threads(team);
       std::vector<piece_result> unwritten(plan.size(), not_yet);
       pieces_and_pass run(plan, unwritten, width);
-      EXPECT_EQ(run.sum(), team);
+      // No more threads than claims: a plan of one item is the caller's alone.
+      EXPECT_EQ(run.sum(), std::min(team, static_cast<int>(plan.size())));
       // A caller on its own made every claim, and walked the pass after each.
       if (team == 1) {
         EXPECT_EQ(run.passed(), plan.size());

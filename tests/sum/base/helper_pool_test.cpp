@@ -44,7 +44,7 @@ TEST(HelperPool, OffersAfterAWithdrawnOneAreServed) {
   // The runs team withdraws its offer as soon as its own thread is done, whether or not any call of
   // it has begun; the pool must serve the next offer in full all the same.
   for (int round = 0; round < 20; ++round) {
-    const std::uint64_t ticket = offer_help(3, [] {});
+    const std::uint64_t ticket = offer_help(3, [] {}).ticket;
     withdraw_help(ticket);
     const auto later = std::make_shared<calls_seen>();
     offer_help(2, [later] {

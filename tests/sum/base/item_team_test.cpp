@@ -28,14 +28,21 @@ TEST(SumOnTeam, SumsEveryItemOnce) {
     SCOPED_TRACE(testing::Message()
                  << c.count << " items, " << c.claim << " a claim, " << c.helpers << " helpers");
     std::vector<std::atomic<int>> times(c.count);
-    const int threads = sum_on_team(c.count, c.claim, c.helpers, [&](std::size_t b, std::size_t e) {
-      ASSERT_LT(b, e);
-      ASSERT_LE(e, c.count);
-      for (std::size_t k = b; k < e; ++k) ++times[k];
-    });
+    const team_threads ran =
+        sum_on_team(c.count, c.claim, c.helpers, [&](std::size_t b, std::size_t e) {
+          ASSERT_LT(b, e);
+          ASSERT_LE(e, c.count);
+          for (std::size_t k = b; k < e; ++k) ++times[k];
+        });
     for (std::size_t k = 0; k < c.count; ++k) ASSERT_EQ(times[k].load(), 1) << "item " << k;
-    EXPECT_GE(threads, 1);
-    EXPECT_LE(threads, 1 + c.helpers);
+    // No helper for a claim of work or less; else at most those asked for (fewer where the
+    // system gives fewer threads), and of those, some took part.
+    if (c.count <= std::max<std::size_t>(c.claim, 1)) {
+      EXPECT_EQ(ran.team, 1);
+    }
+    EXPECT_LE(ran.team, 1 + c.helpers);
+    EXPECT_GE(ran.took_part, 1);
+    EXPECT_LE(ran.took_part, ran.team);
   }
 }
 
@@ -51,12 +58,12 @@ TEST(SumOnTeam, CountsTheHelpersThatTookPart) {
   const std::thread::id caller = std::this_thread::get_id();
   std::atomic<bool> helped{false};
   const int threads = sum_on_team(64, 1, 3, [&](std::size_t, std::size_t) {
-    if (std::this_thread::get_id() != caller) {
-      helped = true;
-    } else {
-      wait_until([&] { return helped.load(); });
-    }
-  });
+                        if (std::this_thread::get_id() != caller) {
+                          helped = true;
+                        } else {
+                          wait_until([&] { return helped.load(); });
+                        }
+                      }).took_part;
   ASSERT_TRUE(helped.load()) << "no helper came";
   EXPECT_GE(threads, 2);
   EXPECT_LE(threads, 4);
