@@ -3,7 +3,9 @@
 // pass, or only the terms where the rounded term changes, on a team sized to the work and joined
 // by one walk in index order.
 #include <cstdio>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "exact/arguments.h"
 #include "exact/details.h"
@@ -29,12 +31,15 @@ const program_text help_text{
     "the bits of pi_serial's strict left-to-right sum, in independent items on an\n"
     "OpenMP team.",
     "By terms the team has OMP_NUM_THREADS threads, or one per processor when that\n"
-    "is unset, and a run of more than two seconds shows its progress on standard\n"
-    "error when that is a terminal. By runs the team has only as many of those\n"
-    "threads as the work needs, and the run is over too soon for a progress line.\n"
-    "The bits are the same on any team and by either method.\n"
+    "is unset, within OMP_THREAD_LIMIT, four a processor and the work, and a run of\n"
+    "more than two seconds shows its progress on standard error when that is a\n"
+    "terminal. By runs the team has only as many of those threads as the work needs,\n"
+    "and the run is over too soon for a progress line. Where the system gives fewer\n"
+    "threads the team is smaller; the bits are the same on any team and by either\n"
+    "method.\n"
     "\n"
-    "Exit status: 0 done, 1 the output could not be written, 2 a wrong command line.\n"};
+    "Exit status: 0 done, 1 the output could not be written or the sum did not fit\n"
+    "in memory, 2 a wrong command line.\n"};
 
 int compute_and_report(const exact_options& options) {
   report_target target(program, options.output);
@@ -57,23 +62,33 @@ int compute_and_report(const exact_options& options) {
                           : std::string());
 }
 
-}  // namespace
-}  // namespace pibench
-
-extern "C" int wmain(int argc, wchar_t* argv[]) {
-  using pibench::parsed_options;
-  const parsed_options parsed =
-      pibench::parse_options(pibench::help_text, pibench::narrow_arguments(argc, argv));
+int run(const std::vector<std::string>& args) {
+  const parsed_options parsed = parse_options(help_text, args);
   switch (parsed.what) {
     case parsed_options::outcome::help:
-      return pibench::write_lines(pibench::program, "the help", parsed.text);
+      return write_lines(program, "the help", parsed.text);
     case parsed_options::outcome::version:
-      return pibench::write_lines(pibench::program, "the version", parsed.text);
+      return write_lines(program, "the version", parsed.text);
     case parsed_options::outcome::refused:
       pibench::write_message(parsed.text);
       return 2;
     case parsed_options::outcome::run:
       break;
   }
-  return pibench::compute_and_report(parsed.options);
+  return compute_and_report(parsed.options);
+}
+
+}  // namespace
+}  // namespace pibench
+
+extern "C" int wmain(int argc, wchar_t* argv[]) {
+  try {
+    return pibench::run(pibench::narrow_arguments(argc, argv));
+  } catch (const std::bad_alloc&) {
+    // The plan, the results or the command line did not fit (a memory limit, or more intervals
+    // than the machine holds the plan of). The output's temporary went with its target, as the
+    // stack unwound.
+    std::fprintf(stderr, "%s: not enough memory for the sum\n", pibench::program);
+    return 1;
+  }
 }
