@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -100,14 +101,20 @@ int cluster_program(MPI_Comm comm, int thread_level, const std::vector<std::stri
   place here{comm, 0, 1};
   MPI_Comm_rank(comm, &here.rank);
   MPI_Comm_size(comm, &here.ranks);
-  try {
-    return agree_and_compute(here, thread_level, args);
-  } catch (const std::exception& error) {
-    // A failed MPI call never gets here: MPI's default handler already ends the job.
-    std::fprintf(stderr, "%s: rank %d: %s\n", program, here.rank, error.what());
+  // A failed MPI call never gets here: MPI's default handler already ends the job. Whatever does
+  // has unwound the rank's work first (its team's helpers gone, rank 0's temporary removed).
+  const auto abort_job = [&](const char* why) {
+    std::fprintf(stderr, "%s: rank %d: %s\n", program, here.rank, why);
     std::fflush(stderr);
     MPI_Abort(comm, 1);
     return 1;
+  };
+  try {
+    return agree_and_compute(here, thread_level, args);
+  } catch (const std::bad_alloc&) {
+    return abort_job("not enough memory for its share of the sum");
+  } catch (const std::exception& error) {
+    return abort_job(error.what());
   }
 }
 
