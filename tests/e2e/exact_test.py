@@ -7,6 +7,7 @@ terminal only."""
 import argparse
 import os
 import pty
+import random
 import re
 import shutil
 import signal
@@ -603,6 +604,95 @@ class Exact(ProgramCase):
                 self.assertEqual(len(lines), 1, lines)
                 self.assertIn(path, lines[0])
 
+    def detail_fields(self, run):
+        """The details of a run that wrote its report, whatever its standard error holds."""
+        self.assertEqual(run.returncode, 0, run.stderr)
+        report, *lines = run.stdout.decode().split(self.args.line_end)[:-1]
+        self.assertRegex(report, "^" + REPORT + "$")
+        return dict(line.split(": ", 1) for line in lines)
+
+    def test_the_team_is_bounded_by_its_work_the_processors_and_the_thread_limit(self):
+        if self.args.emulator and sys.platform != "win32" and "sse2" not in self.args.paths:
+            self.skipTest("a team of many threads under qemu")
+        processors = len(os.sched_getaffinity(0))
+        billion = "1000000000"
+        _, reference = self.details(threads=1)
+        # (OpenMP's variables, intervals, the team by terms)
+        cases = [({"OMP_NUM_THREADS": "100000"}, billion, 4 * processors),
+                 ({"OMP_NUM_THREADS": "15", "OMP_THREAD_LIMIT": "2"}, billion, 2),
+                 ({"OMP_NUM_THREADS": "8"}, "1", 1),
+                 # The runtimes read this one each their own way (one wraps it into an int, one
+                 # ignores it where a long has 32 bits), but never past the bound.
+                 ({"OMP_NUM_THREADS": "99999999999"}, billion, None)]
+        for variables, intervals, team in cases:
+            for method in ("terms", "runs"):
+                with self.subTest(method=method, variables=variables, intervals=intervals):
+                    run = self.run_program(self.args.exact, "--details", "--method", method,
+                                           "--intervals", intervals, env=variables)
+                    fields = self.detail_fields(run)
+                    if intervals == billion:
+                        self.assertEqual(fields["sum"], reference["sum"])
+                    threads = int(fields["threads"])
+                    if team is None:
+                        self.assertLessEqual(threads, 4 * processors)
+                        continue
+                    self.assertEqual(run.stderr, b"")
+                    if method == "terms":
+                        self.assertEqual(threads, team)
+                    else:
+                        # By runs, the threads that took part.
+                        self.assertLessEqual(threads, team)
+
+    def test_a_process_limit_gives_a_smaller_team(self):
+        # As a user of its own, so that the limit counts this run's threads alone: the caller and
+        # the helpers the system gives, the bits the same.
+        if self.args.emulator or sys.platform == "win32" or os.geteuid() != 0:
+            self.skipTest("needs to run natively as root, to change to a user of its own")
+        import resource
+        user = random.randrange(2 ** 31, 2 ** 32 - 2)
+        _, reference = self.details("--intervals", "10000000", threads=1)
+        for limit in (1, 2, 3):
+            def limited():
+                resource.setrlimit(resource.RLIMIT_NPROC, (limit, limit))
+                os.setgroups([])
+                os.setresgid(user, user, user)
+                os.setresuid(user, user, user)
+            with self.subTest(limit=limit):
+                try:
+                    # The leak check at the end of a sanitized build would need a thread.
+                    run = self.run_program(self.args.exact, "--details", "--intervals", "10000000",
+                                           threads=15, preexec_fn=limited,
+                                           env={"ASAN_OPTIONS": "detect_leaks=0"})
+                except (PermissionError, subprocess.SubprocessError) as error:
+                    self.skipTest(f"user {user} cannot start the program: {error}")
+                fields = self.detail_fields(run)
+                self.assertEqual(run.stderr, b"")
+                self.assertEqual((fields["threads"], fields["sum"]), (str(limit), reference["sum"]))
+
+    def test_a_memory_limit_ends_the_run_with_one_line(self):
+        # The least address space a small run needs, to a megabyte; with 16 megabytes more, the
+        # plan of a large count (24 bytes each of its million pieces) cannot be had.
+        if self.args.emulator or sys.platform == "win32" or self.args.sanitized:
+            self.skipTest("needs to run natively, without the sanitizers' shadow memory")
+        import resource
+        def limited(megabytes):
+            return lambda: resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20,) * 2)
+        least = next((megabytes for megabytes in range(4, 512)
+                      if self.run_program(self.args.exact, "--intervals", "1000", threads=1,
+                                          preexec_fn=limited(megabytes)).returncode == 0), None)
+        self.assertIsNotNone(least, "no small run within 512 MiB")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "r")
+            with open(path, "w") as file:
+                file.write("precious\n")
+            run = self.run_program(self.args.exact, "--intervals", str(2 ** 37), "--output", path,
+                                   threads=1, preexec_fn=limited(least + 16))
+            self.assertEqual((run.returncode, run.stdout, run.stderr.decode()),
+                             (1, b"", f"pi_exact: not enough memory for the sum{self.args.line_end}"))
+            with open(path) as file:
+                self.assertEqual(file.read(), "precious\n")
+            self.assertEqual(os.listdir(folder), ["r"])
+
     # A run of a few seconds on one thread: 2^33 terms.
     LONG = ["--intervals", str(2 ** 33)]
     INTO_THE_SUM_S = 0.3  # of processor time: far more than a start-up, a tenth of the sum here
@@ -665,6 +755,8 @@ def main():
                         help="the program is a Windows one, whose read-only files stop everyone")
     parser.add_argument("--no-dev-full", action="store_true",
                         help="skip the /dev/full case (see programs_test.py)")
+    parser.add_argument("--sanitized", action="store_true",
+                        help="the program is built with the sanitizers")
     Exact.args, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
