@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "cluster/agreement.h"
 #include "cluster/cluster_details.h"
@@ -13,6 +14,7 @@
 #include "cluster/rank_hosts.h"
 #include "cluster/rank_sum.h"
 #include "cluster/sleeping_wait.h"
+#include "exact/arguments.h"
 #include "exact/options.h"
 #include "exact/output.h"
 #include "exact/progress.h"
@@ -97,7 +99,7 @@ int agree_and_compute(const place& here, int thread_level, const std::vector<std
 
 }  // namespace
 
-int cluster_program(MPI_Comm comm, int thread_level, const std::vector<std::string>& args) {
+int cluster_program(MPI_Comm comm, int thread_level, int argc, const wchar_t* const argv[]) {
   place here{comm, 0, 1};
   MPI_Comm_rank(comm, &here.rank);
   MPI_Comm_size(comm, &here.ranks);
@@ -110,7 +112,7 @@ int cluster_program(MPI_Comm comm, int thread_level, const std::vector<std::stri
     return 1;
   };
   try {
-    return agree_and_compute(here, thread_level, args);
+    return agree_and_compute(here, thread_level, narrow_arguments(argc, argv));
   } catch (const std::bad_alloc&) {
     return abort_job("not enough memory for its share of the sum");
   } catch (const std::exception& error) {

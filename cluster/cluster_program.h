@@ -6,14 +6,11 @@
 
 #include <mpi.h>
 
-#include <string>
-#include <vector>
-
 namespace pibench {
 
-// Every rank of comm calls this with its arguments (after the program's name) and the thread
-// level MPI provided; it returns the rank's exit status. A rank that cannot go on ends the whole
-// job with MPI_Abort rather than leave the others waiting in a collective.
-int cluster_program(MPI_Comm comm, int thread_level, const std::vector<std::string>& args);
+// Every rank of comm calls this with its entry's arguments (argv[0] the program's name) and the
+// thread level MPI provided; it returns the rank's exit status. A rank that cannot go on ends the
+// whole job with MPI_Abort rather than leave the others waiting in a collective.
+int cluster_program(MPI_Comm comm, int thread_level, int argc, const wchar_t* const argv[]);
 
 }  // namespace pibench

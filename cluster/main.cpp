@@ -5,13 +5,11 @@
 #include <mpi.h>
 
 #include "cluster/cluster_program.h"
-#include "exact/arguments.h"
 
 extern "C" int wmain(int argc, wchar_t* argv[]) {
   int thread_level = MPI_THREAD_SINGLE;
   MPI_Init_thread(nullptr, nullptr, MPI_THREAD_FUNNELED, &thread_level);
-  const int status =
-      pibench::cluster_program(MPI_COMM_WORLD, thread_level, pibench::narrow_arguments(argc, argv));
+  const int status = pibench::cluster_program(MPI_COMM_WORLD, thread_level, argc, argv);
   MPI_Finalize();
   return status;
 }
