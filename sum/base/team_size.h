@@ -7,7 +7,7 @@
 
 namespace pibench {
 
-// The values the team's size is decided by, as the OpenMP runtime reads them.
+// The values the team's size is decided by, as OpenMP's variables give them.
 struct team_settings {
   int threads = 1;       // the default team (OMP_NUM_THREADS, else one thread per processor)
   int thread_limit = 1;  // the most threads of a region (OMP_THREAD_LIMIT, else no limit)
@@ -26,7 +26,16 @@ inline constexpr int threads_per_processor = 4;
 // the processors, nor the work; at least the calling thread.
 int team_size(const team_settings& settings, std::int64_t work);
 
-// The settings of this process, from the OpenMP runtime.
+// The settings that OpenMP's variables give, as a parallel region of the runtime reads them: the
+// team, OMP_NUM_THREADS's first count (a list names the teams of nested regions); the limit,
+// OMP_THREAD_LIMIT. A variable that is unset, or not a count of one or more, leaves the default:
+// one thread per processor, and no limit. A count too large for an int is as large as an int can
+// be. Either variable may be null (unset).
+team_settings settings_of(const char* num_threads, const char* thread_limit, int processors);
+
+// The settings of this process: its variables and the processors of its affinity mask. Read by
+// the program itself, not through an OpenMP runtime: the sums start no region of one, and LLVM's
+// runtime aborts the process at its start on a count it cannot hold (OMP_NUM_THREADS=99999999999).
 team_settings read_team_settings();
 
 }  // namespace pibench

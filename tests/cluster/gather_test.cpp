@@ -7,7 +7,6 @@
 // a tie, where the binade changes), for a table of counts and seeded random ones, and with an
 // estimate of the crossings that is wrong, which costs time but never a bit.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <climits>
@@ -28,6 +27,7 @@
 #include "sum/method_plan.h"
 #include "tests/bits.h"
 #include "tests/sum/strict_loop.h"
+#include "tests/team_threads.h"
 
 namespace pibench {
 namespace {
@@ -150,7 +150,7 @@ void expect_exact_on_ranks(const Plan& plan, std::int64_t n, sum_method method,
 void expect_exact_on_ranks(std::int64_t n, sum_method method, std::mt19937_64* random = nullptr) {
   // Each rank played here sums its share on a team of two, as a rank of a node shared with others
   // would; no team changes a result's bits.
-  omp_set_num_threads(2);
+  testing::set_team_threads(2);
   const double width = interval_width(n);
   with_method_plan(method, n, width, estimate_crossings(n, width),
                    [&](const auto& plan) { expect_exact_on_ranks(plan, n, method, random); });
@@ -198,7 +198,7 @@ TEST(GatheredSum, RandomCountsAndBordersAreTheStrictSum) {
 // and are taken apart there. Both the plan and the joining are given the same wrong crossings, as
 // every rank of a job would be.
 TEST(GatheredSum, AWrongEstimateCostsNoBit) {
-  omp_set_num_threads(2);
+  testing::set_team_threads(2);
   for (const std::int64_t shift : {-30'000, 30'000}) {
     for (const auto& count :
          {std::pair{3'000'017, sum_method::terms}, std::pair{146'535'350, sum_method::runs}}) {

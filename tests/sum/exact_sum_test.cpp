@@ -2,7 +2,6 @@
 // counts, for every team size, with crossing estimates that are wrong, and with pieces that must be
 // added one by one. The longest cases take a few seconds; they run as one process.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <cstdint>
 #include <ostream>
@@ -16,6 +15,7 @@
 #include "tests/bits.h"
 #include "tests/recorded_sums.h"
 #include "tests/sum/strict_loop.h"
+#include "tests/team_threads.h"
 
 namespace pibench {
 namespace {
@@ -57,9 +57,9 @@ INSTANTIATE_TEST_SUITE_P(Table, IntervalCounts,
                          [](const auto& n) { return std::to_string(n.param); });
 
 TEST(ExactSum, ABillionGivesTheRecordedSumOnEveryTeam) {
-  const int processors = omp_get_num_procs();
+  const int processors = available_processors();
   for (int team : {1, 2, 3, 4, processors}) {
-    omp_set_num_threads(team);
+    testing::set_team_threads(team);
     const sum_outcome run =
         exact_sum(sum_method::terms, 1'000'000'000, interval_width(1'000'000'000));
     EXPECT_EQ(run.threads, team) << "the runtime granted " << run.threads << " of " << team

@@ -3,7 +3,6 @@
 // before it is there. Results not yet written hold a wrong sum that would pass the check, so a
 // pass that took one would give other bits.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include "tests/bits.h"
 #include "tests/seeded_random.h"
 #include "tests/sum/strict_loop.h"
+#include "tests/team_threads.h"
 
 namespace pibench {
 namespace {
@@ -74,7 +74,7 @@ TEST(OrderedCursor, StepsOfAnySizeMakeTheWholePassesAdditions) {
 TEST(PiecesAndPass, GiveTheStrictSumOnEveryTeamFromResultsNotYetWritten) {
   auto generator = testing::seeded_generator("pieces and pass");
   const std::int64_t random_n = testing::uniform(generator, 1, 20'000'000);
-  const int processors = omp_get_num_procs();
+  const int processors = available_processors();
   for (const std::int64_t n : {std::int64_t{1}, std::int64_t{4099}, std::int64_t{1'000'003},
                                std::int64_t{10'000'000}, random_n}) {
     const double width = interval_width(n);
@@ -85,7 +85,7 @@ TEST(PiecesAndPass, GiveTheStrictSumOnEveryTeamFromResultsNotYetWritten) {
     const double strict = plain_strict_loop(n);
     for (const int team : {1, 2, 3, 4, processors}) {
       SCOPED_TRACE(::testing::Message() << "n " << n << ", team of " << team);
-      omp_set_num_threads(team);
+      testing::set_team_threads(team);
       std::vector<piece_result> unwritten(plan.size(), not_yet);
       pieces_and_pass run(plan, unwritten, width);
       // No more threads than claims: a plan of one item is the caller's alone.

@@ -2,7 +2,6 @@
 // own), and, on the real clock, that none takes a negative time and that together they lie inside
 // the whole run, by either method, with the bits of the sum untouched by the timing.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <chrono>
 #include <cstdint>
@@ -10,9 +9,11 @@
 #include <random>
 
 #include "sum/base/phase_times.h"
+#include "sum/base/team_size.h"
 #include "sum/exact_sum.h"
 #include "tests/bits.h"
 #include "tests/sum/strict_loop.h"
+#include "tests/team_threads.h"
 
 namespace pibench {
 namespace {
@@ -58,8 +59,8 @@ constexpr method_case methods[] = {{"terms", sum_method::terms, 100'000, 3'000'0
                                    {"runs", sum_method::runs, 1'000'000'000, 2'000'000'000}};
 
 TEST(ExactSumPhases, ReadTheClockAtTheEndOfEachPhase) {
-  const int team = omp_get_max_threads();
-  omp_set_num_threads(1);
+  const int team = read_team_settings().threads;
+  testing::set_team_threads(1);
   for (const method_case& c : methods) {
     SCOPED_TRACE(c.name);
     readings_taken = 0;
@@ -83,7 +84,7 @@ TEST(ExactSumPhases, ReadTheClockAtTheEndOfEachPhase) {
       EXPECT_GT(progress_calls, 0);
     }
   }
-  omp_set_num_threads(team);
+  testing::set_team_threads(team);
 }
 
 TEST(ExactSumPhases, WithoutAClockEveryPhaseIsZero) {

@@ -4,7 +4,6 @@
 // 10^10 once; and how little it evaluates. The terms method is itself checked against a plain
 // strict loop (exact_sum_test.cpp). One process: the longest cases take seconds.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "tests/bits.h"
 #include "tests/recorded_sums.h"
 #include "tests/sum/strict_loop.h"
+#include "tests/team_threads.h"
 
 namespace pibench {
 namespace {
@@ -26,14 +26,14 @@ using testing::hex_bits;
 // Runs on each team against terms on the default team.
 void expect_runs_equal_terms(std::int64_t n) {
   const double width = interval_width(n);
-  omp_set_num_threads(omp_get_num_procs());
+  testing::set_team_threads(available_processors());
   const std::string terms = hex_bits(exact_sum(sum_method::terms, n, width).result.sum);
-  for (int team : {1, 2, omp_get_num_procs()}) {
-    omp_set_num_threads(team);
+  for (int team : {1, 2, available_processors()}) {
+    testing::set_team_threads(team);
     EXPECT_EQ(hex_bits(exact_sum(sum_method::runs, n, width).result.sum), terms)
         << "n = " << n << ", team of " << team;
   }
-  omp_set_num_threads(omp_get_num_procs());
+  testing::set_team_threads(available_processors());
 }
 
 class RunsEqualTerms : public ::testing::TestWithParam<std::int64_t> {};

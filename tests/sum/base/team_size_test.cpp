@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 
 namespace pibench {
 namespace {
@@ -50,6 +51,45 @@ TEST(TeamSize, TheSettingsTeamWithinItsLimitTheMachineAndTheWork) {
     EXPECT_EQ(team_size(c.settings, c.work), c.team)
         << "threads " << c.settings.threads << ", limit " << c.settings.thread_limit << ", "
         << c.settings.processors << " processors, work for " << c.work;
+  }
+}
+
+// OpenMP's variables as the program reads them: what a runtime takes, what it refuses (the
+// default stays), and counts past an int, which one runtime wraps and another aborts on.
+TEST(TeamSettings, TheVariablesAsARuntimeReadsThem) {
+  struct settings_case {
+    const char* num_threads;
+    const char* thread_limit;
+    int processors;
+    team_settings settings;
+  };
+  const settings_case cases[] = {
+      {nullptr, nullptr, 15, {15, INT_MAX, 15}},
+      {"3", nullptr, 15, {3, INT_MAX, 15}},
+      {" 7 ", "2", 15, {7, 2, 15}},
+      {"4,2,1", nullptr, 15, {4, INT_MAX, 15}},
+      {"100000", nullptr, 15, {100000, INT_MAX, 15}},
+      {"99999999999", nullptr, 15, {INT_MAX, INT_MAX, 15}},
+      {"8", "99999999999999999999", 15, {8, INT_MAX, 15}},
+      // Not a count of one or more: the default, one thread per processor, and no limit.
+      {"", "", 15, {15, INT_MAX, 15}},
+      {"0", "0", 15, {15, INT_MAX, 15}},
+      {"-4", "-1", 15, {15, INT_MAX, 15}},
+      {"abc", "2x", 15, {15, INT_MAX, 15}},
+      {"4 4", nullptr, 15, {15, INT_MAX, 15}},
+      {"\xef\xbc\x95", nullptr, 15, {15, INT_MAX, 15}},
+      {",3", nullptr, 6, {6, INT_MAX, 6}},
+      // No processors counted: still one.
+      {nullptr, nullptr, 0, {1, INT_MAX, 1}},
+  };
+  for (const settings_case& c : cases) {
+    const team_settings got = settings_of(c.num_threads, c.thread_limit, c.processors);
+    const std::string shown = std::string("OMP_NUM_THREADS ") +
+                              (c.num_threads ? c.num_threads : "unset") + ", OMP_THREAD_LIMIT " +
+                              (c.thread_limit ? c.thread_limit : "unset");
+    EXPECT_EQ(got.threads, c.settings.threads) << shown;
+    EXPECT_EQ(got.thread_limit, c.settings.thread_limit) << shown;
+    EXPECT_EQ(got.processors, c.settings.processors) << shown;
   }
 }
 
