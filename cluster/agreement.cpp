@@ -2,7 +2,7 @@
 
 #include "cluster/cluster_help.h"
 #include "cluster/verdict.h"
-#include "sum/base/crossings.h"
+#include "sum/plan_crossings.h"
 
 namespace pibench {
 
@@ -14,9 +14,10 @@ parsed_options agreed_verdict(const place& here, const std::vector<std::string>&
   return here.is_root() ? parsed : decode_verdict(words);
 }
 
-std::vector<std::int64_t> agreed_crossings(const place& here, std::int64_t n, double width) {
+std::vector<std::int64_t> agreed_crossings(const place& here, sum_method method, std::int64_t n,
+                                           double width) {
   std::vector<std::int64_t> crossings;
-  if (here.is_root()) crossings = estimate_crossings(n, width);
+  if (here.is_root()) crossings = plan_crossings(method, n, width);
   std::int64_t count = static_cast<std::int64_t>(crossings.size());
   MPI_Bcast(&count, 1, MPI_INT64_T, root, here.comm);
   crossings.resize(static_cast<std::size_t>(count));

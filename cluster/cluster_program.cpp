@@ -39,7 +39,7 @@ int compute_and_report(const place& here, const exact_options& options, report_t
   // runs from before its plan to after its pass.
   MPI_Barrier(here.comm);
   const std::uint32_t start_tick = GetTickCount();
-  const std::vector<std::int64_t> crossings = agreed_crossings(here, n, width);
+  const std::vector<std::int64_t> crossings = agreed_crossings(here, options.method, n, width);
   const rank_work work = sum_on_ranks(here, options.method, n, width, crossings, meter, start_tick);
   const std::uint32_t end_tick = GetTickCount();
   meter.finish();
@@ -54,9 +54,10 @@ int compute_and_report(const place& here, const exact_options& options, report_t
   if (options.details) {
     int all_threads = 0;
     for (const rank_details& rank : ranks) all_threads += rank.threads;
-    details = cluster_details_lines({n, all_threads, path, work.sum.sum, pi, work.sum.added_singly,
-                                     method_name(options.method), work.sum.evaluated},
-                                    {work.gathered_results, work.gathered_bytes}, ranks);
+    details = cluster_details_lines(
+        {n, all_threads, path, work.sum.sum, pi, work.sum.added_singly, method_name(options.method),
+         work.sum.evaluated, work.sum.summed_again},
+        {work.gathered_results, work.gathered_bytes}, ranks);
   }
   return target.write(pi, elapsed_ms(start_tick, end_tick), details);
 }

@@ -42,7 +42,8 @@ std::string details_lines(const report_details& details) {
                      "pi: " + hex_bits(details.pi) + "\n" + "error: " + error + "\n" +
                      "one by one: " + std::to_string(details.added_singly) + "\n" +
                      "method: " + details.method + "\n" +
-                     "terms evaluated: " + std::to_string(details.terms_evaluated) + "\n";
+                     "terms evaluated: " + std::to_string(details.terms_evaluated) + "\n" +
+                     "terms summed again: " + std::to_string(details.summed_again) + "\n";
   if (details.phases) {
     const phase_seconds& phases = *details.phases;
     text += time_line("plan", phases.plan) + time_line("team", phases.team) +

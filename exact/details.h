@@ -28,13 +28,14 @@ struct report_details {
   double pi = 0.0;
   std::int64_t added_singly = 0;
   const char* method = "terms";
-  std::int64_t terms_evaluated = 0;                    // every evaluation of the term function
+  std::int64_t terms_evaluated = 0;  // every evaluation of the term function
+  std::int64_t summed_again = 0;     // terms whose result the ordered step could not use
   std::optional<phase_seconds> phases = std::nullopt;  // where the run was timed phase by phase
 };
 
 // intervals, threads, path, the bits of sum and pi in hex, pi's distance from the true pi, and
-// the terms added one by one, the method and the terms evaluated, then (where it has them) the
-// phases' seconds, each line ended by '\n'.
+// the terms added one by one, the method, the terms evaluated and those summed again, then (where
+// it has them) the phases' seconds, each line ended by '\n'.
 std::string details_lines(const report_details& details);
 
 // "0x" and the 16 upper-case hex digits of the double's bits.

@@ -57,7 +57,7 @@ int compute_and_report(const exact_options& options) {
                       options.details
                           ? details_lines({options.intervals, run.threads, path, run.result.sum, pi,
                                            run.result.added_singly, method_name(options.method),
-                                           run.result.evaluated,
+                                           run.result.evaluated, run.result.summed_again,
                                            seconds_of(run.phases, precise_counts_per_second())})
                           : std::string());
 }

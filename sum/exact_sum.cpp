@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "sum/base/crossings.h"
 #include "sum/method_plan.h"
+#include "sum/plan_crossings.h"
 #include "sum/terms/team_sum.h"
 
 namespace pibench {
@@ -33,29 +33,36 @@ struct unfilled_results {
 
 sum_outcome exact_sum(sum_method method, std::int64_t n, double width,
                       const progress_hook& progress, phase_clock clock) {
+  return exact_sum_around(method, n, width, {}, progress, clock);
+}
+
+sum_outcome exact_sum_around(sum_method method, std::int64_t n, double width,
+                             const std::optional<std::vector<std::int64_t>>& crossings,
+                             const progress_hook& progress, phase_clock clock) {
   phase_readings at;
   at.start = clock();
-  sum_outcome run =
-      with_method_plan(method, n, width, estimate_crossings(n, width), [&](const auto& plan) {
-        sum_outcome outcome;
-        if constexpr (std::is_same_v<std::decay_t<decltype(plan)>, terms_plan>) {
-          const unfilled_results results(plan.items.size());
-          pieces_and_pass team(plan.items, results.span(), width);
-          at.planned = clock();
-          outcome.threads = team.sum(plan.shows_progress ? progress : progress_hook{});
-          at.summed = clock();
-          outcome.result = team.finish();
-          at.joined = clock();
-        } else {
-          std::vector<typename std::decay_t<decltype(plan)>::result> results(plan.items.size());
-          at.planned = clock();
-          outcome.threads = plan.sum(plan.items, results, n, width, progress);
-          at.summed = clock();
-          outcome.result = plan.join(results, n, width);
-          at.joined = clock();
-        }
-        return outcome;
-      });
+  const std::vector<std::int64_t> cut_at =
+      crossings ? *crossings : plan_crossings(method, n, width);
+  sum_outcome run = with_method_plan(method, n, width, cut_at, [&](const auto& plan) {
+    sum_outcome outcome;
+    if constexpr (std::is_same_v<std::decay_t<decltype(plan)>, terms_plan>) {
+      const unfilled_results results(plan.items.size());
+      pieces_and_pass team(plan.items, results.span(), width);
+      at.planned = clock();
+      outcome.threads = team.sum(plan.shows_progress ? progress : progress_hook{});
+      at.summed = clock();
+      outcome.result = team.finish();
+      at.joined = clock();
+    } else {
+      std::vector<typename std::decay_t<decltype(plan)>::result> results(plan.items.size());
+      at.planned = clock();
+      outcome.threads = plan.sum(plan.items, results, n, width, progress);
+      at.summed = clock();
+      outcome.result = plan.join(results, n, width);
+      at.joined = clock();
+    }
+    return outcome;
+  });
   at.end = clock();
   run.phases = phases_between(at);
   return run;

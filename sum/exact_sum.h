@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "sum/base/ordered_sum.h"
 #include "sum/base/phase_times.h"
@@ -27,5 +29,12 @@ struct sum_outcome {
 // (sum/base/phase_times.h).
 sum_outcome exact_sum(sum_method method, std::int64_t n, double width,
                       const progress_hook& progress = {}, phase_clock clock = no_clock);
+
+// The same, with the plan cut around `crossings` where they are given (any values: a wrong one
+// costs time, never a bit), and around sum/plan_crossings.h's otherwise: what a test moves on
+// purpose to see what a wrong estimate costs.
+sum_outcome exact_sum_around(sum_method method, std::int64_t n, double width,
+                             const std::optional<std::vector<std::int64_t>>& crossings,
+                             const progress_hook& progress = {}, phase_clock clock = no_clock);
 
 }  // namespace pibench

@@ -20,6 +20,15 @@ std::vector<std::int64_t> estimate_crossings(std::int64_t n, double width);
 // this far inside their binade's estimated stretch.
 inline constexpr std::int64_t crossing_guard = 4096;
 
+// A bound, in terms, on how far an estimated crossing for n intervals may lie from the exact one
+// (crossings.cpp proves it). It grows as n^2 / 2^53: 111 terms at 10^9, 11101 at 10^10.
+double estimate_error_bound(std::int64_t n);
+
+// Whether every estimated crossing for n intervals surely lies close enough to the exact one for
+// the guard: every piece and join the estimate puts inside a binade then is inside it, with room
+// (up to about 6 * 10^9 intervals). Beyond, the crossings are to be known exactly.
+bool estimate_within_guard(std::int64_t n);
+
 // Whether the estimate puts all of [begin, end) in binade e with `guard` terms to spare on either
 // side: from `guard` terms past the crossing into e to `guard` terms before the crossing out of it
 // (or before n, where the sum is not expected to leave e). Only speed rests on it: an item the

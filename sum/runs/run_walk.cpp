@@ -61,8 +61,9 @@ by_binade summed_by_binade(std::span<const run_item> items, std::span<const run_
 
 class walker {
  public:
-  walker(std::int64_t n, double width, std::span<const run_item> items, by_binade summed)
-      : n_(n), width_(width), items_(items), summed_(std::move(summed)) {}
+  walker(std::int64_t n, double width, std::span<const run_item> items, by_binade summed,
+         std::vector<std::int64_t>* crossings)
+      : n_(n), width_(width), items_(items), summed_(std::move(summed)), crossings_(crossings) {}
 
   void walk() {
     const double first_split = binade_base(first_split_binade);
@@ -78,12 +79,26 @@ class walker {
   ordered_sum result() const { return sum_; }
 
  private:
-  // The terms from the walk's index one at a time, while before `stop` and below `top`.
+  // The terms from the walk's index one at a time, while before `stop` and below `top` (a power
+  // of two). Every crossing is made here: nothing added whole ends less than a largest term below
+  // its binade's top, so the term that brings the sum to `top` is always one of these.
   void add_singly(std::int64_t stop, double top) {
     const std::int64_t from = i_;
     while (i_ < stop && sum_.sum < top) sum_.sum += exact_term(i_++, width_);
     sum_.added_singly += i_ - from;
     sum_.evaluated += i_ - from;
+    if (crossings_ != nullptr && i_ > from && sum_.sum >= top) crossings_->push_back(i_ - 1);
+  }
+
+  // Counts the indices [from, to) that the walk summed itself where a result of its binade held
+  // them: that result's sum went unused there.
+  void count_again(const std::vector<summed_item>& summed, std::int64_t from, std::int64_t to) {
+    auto at =
+        std::upper_bound(summed.begin(), summed.end(), from,
+                         [](std::int64_t index, const summed_item& b) { return index < b.end; });
+    for (; at != summed.end() && at->begin < to; ++at) {
+      sum_.summed_again += std::min(to, at->end) - std::max(from, at->begin);
+    }
   }
 
   // The running sum is in binade e: one step of the walk there.
@@ -115,18 +130,20 @@ class walker {
       return;
     }
     const std::int64_t stop = next == summed.end() ? n_ : inside ? next->end : next->begin;
+    const std::int64_t from = i_;
     if (!by_runs) {
       add_singly(stop, 2.0 * base);
-      return;
+    } else {
+      const std::int64_t top = level_of(exact_term(i_, width_), spacing) + 1;
+      const std::int64_t bottom = level_of(exact_term(stop - 1, width_), spacing);
+      sum_.evaluated += 2;
+      const run_sum here = sum_runs(i_, top, bottom, stop, limit - units, spacing, width_);
+      sum_.evaluated += here.evaluated;
+      add(add_run_sum(units, here), spacing, here.end);
+      // Out of room: the sum is within a few terms of the next binade.
+      if (here.out_of_room != 0) add_singly(n_, 2.0 * base);
     }
-    const std::int64_t top = level_of(exact_term(i_, width_), spacing) + 1;
-    const std::int64_t bottom = level_of(exact_term(stop - 1, width_), spacing);
-    sum_.evaluated += 2;
-    const run_sum here = sum_runs(i_, top, bottom, stop, limit - units, spacing, width_);
-    sum_.evaluated += here.evaluated;
-    add(add_run_sum(units, here), spacing, here.end);
-    // Out of room: the sum is within a few terms of the next binade.
-    if (here.out_of_room != 0) add_singly(n_, 2.0 * base);
+    count_again(summed, from, i_);
   }
 
   // A joined sum of pieces of terms that the walk cannot add whole (sum/runs/run_combine.h): the
@@ -137,6 +154,7 @@ class walker {
     for (std::size_t k = joined->first; k < joined->last; ++k) {
       const run_sum& r = resummed_.emplace_back(sum_item(items_[k], n_, width_));
       sum_.evaluated += r.evaluated;
+      sum_.summed_again += r.end - r.begin;
       if (r.begin < r.end) pieces.push_back({r.begin, r.end, &r, k, k + 1});
     }
     const auto at = summed.erase(joined);
@@ -152,7 +170,8 @@ class walker {
   double width_;
   std::span<const run_item> items_;
   by_binade summed_;
-  std::deque<run_sum> resummed_;  // a deque, so that the items keep pointing at them
+  std::deque<run_sum> resummed_;          // a deque, so that the items keep pointing at them
+  std::vector<std::int64_t>* crossings_;  // where the walk records them, if anywhere
   std::int64_t i_ = 0;
   ordered_sum sum_;
 };
@@ -160,8 +179,8 @@ class walker {
 }  // namespace
 
 ordered_sum walk_runs(std::int64_t n, double width, std::span<const run_item> items,
-                      std::span<const run_sum> results) {
-  walker w(n, width, items, summed_by_binade(items, results));
+                      std::span<const run_sum> results, std::vector<std::int64_t>* crossings) {
+  walker w(n, width, items, summed_by_binade(items, results), crossings);
   w.walk();
   ordered_sum out = w.result();
   for (const run_sum& r : results) out.evaluated += r.evaluated;
@@ -169,8 +188,8 @@ ordered_sum walk_runs(std::int64_t n, double width, std::span<const run_item> it
 }
 
 ordered_sum walk_runs(std::int64_t n, double width, std::span<const run_item> items,
-                      std::span<const run_join> joins) {
-  walker w(n, width, items, summed_by_binade(items, joins));
+                      std::span<const run_join> joins, std::vector<std::int64_t>* crossings) {
+  walker w(n, width, items, summed_by_binade(items, joins), crossings);
   w.walk();
   ordered_sum out = w.result();
   for (const run_join& join : joins) out.evaluated += join.sum.evaluated;

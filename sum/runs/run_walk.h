@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "sum/base/ordered_sum.h"
 #include "sum/runs/run_combine.h"
@@ -17,13 +18,19 @@
 
 namespace pibench {
 
-// results[k] is sum_item(items[k]); their evaluations are counted in the result.
+// results[k] is sum_item(items[k]); their evaluations are counted in the result. The walk passes
+// every power of two the strict sum reaches one term at a time, so it knows each crossing exactly:
+// where `crossings` is given, crossings[k] is left the index of the term whose addition brings the
+// strict sum to 2^(first_split_binade + k) or above (sum/base/crossings.h), for every power of two
+// the sum reaches, as the estimate is meant to be.
 ordered_sum walk_runs(std::int64_t n, double width, std::span<const run_item> items,
-                      std::span<const run_sum> results);
+                      std::span<const run_sum> results,
+                      std::vector<std::int64_t>* crossings = nullptr);
 
 // The same from the ranks' joins (sum/runs/run_combine.h), which cover the items once in order: a
 // joined sum is added whole where it fits, as one item would be.
 ordered_sum walk_runs(std::int64_t n, double width, std::span<const run_item> items,
-                      std::span<const run_join> joins);
+                      std::span<const run_join> joins,
+                      std::vector<std::int64_t>* crossings = nullptr);
 
 }  // namespace pibench

@@ -23,7 +23,7 @@ from program_case import (PROGRESS, REPORT, FillingOutput, ProgramCase, add_runn
 
 PHASE_NAMES = ["time plan", "time team", "time ordered pass"]
 DETAIL_NAMES = ["intervals", "threads", "path", "sum", "pi", "error", "one by one", "method",
-                "terms evaluated", *PHASE_NAMES, "time total"]
+                "terms evaluated", "terms summed again", *PHASE_NAMES, "time total"]
 # Each time is printed to the microsecond: half a microsecond from the time measured.
 PRINTED_ROUNDING_S = 0.5e-6
 
@@ -119,6 +119,11 @@ class Exact(ProgramCase):
                 evaluated = int(fields["terms evaluated"])
                 self.assertGreaterEqual(evaluated, 1000000000)
                 self.assertLessEqual(evaluated, 1000000000 + int(fields["one by one"]))
+                # By terms each is evaluated once, and those summed again once more each: here
+                # the pieces that hold a tie.
+                again = int(fields["terms summed again"])
+                self.assertEqual(evaluated, 1000000000 + again)
+                self.assertGreater(again, 0)
 
     def test_phase_times_lie_inside_the_run(self):
         # Each phase takes a time of its own, none negative (no sign), and together they are at most the

@@ -9,8 +9,9 @@
 namespace pibench {
 namespace {
 
-const report_details untimed{1'000'000'000,        12,     "avx2",  0x1.7681CC9B2E10Ap+31,
-                             0x1.921FB54442EA8p+1, 299008, "terms", 1'000'155'648};
+const report_details untimed{1'000'000'000,        12,     "avx2",        0x1.7681CC9B2E10Ap+31,
+                             0x1.921FB54442EA8p+1, 299008, "terms",       1'000'155'648,
+                             155'648};
 
 const std::string untimed_lines =
     "intervals: 1000000000\n"
@@ -21,9 +22,10 @@ const std::string untimed_lines =
     "error: 1.776e-13\n"
     "one by one: 299008\n"
     "method: terms\n"
-    "terms evaluated: 1000155648\n";
+    "terms evaluated: 1000155648\n"
+    "terms summed again: 155648\n";
 
-TEST(DetailsLines, WithoutPhasesEndAtTheTermsEvaluated) {
+TEST(DetailsLines, WithoutPhasesEndAtTheTermsSummedAgain) {
   EXPECT_EQ(details_lines(untimed), untimed_lines);
 }
 
