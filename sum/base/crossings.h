@@ -21,12 +21,12 @@ std::vector<std::int64_t> estimate_crossings(std::int64_t n, double width);
 inline constexpr std::int64_t crossing_guard = 4096;
 
 // A bound, in terms, on how far an estimated crossing for n intervals may lie from the exact one
-// (crossings.cpp proves it). It grows as n^2 / 2^53: 111 terms at 10^9, 11101 at 10^10.
+// (crossings.cpp proves it). It grows as n^2 / 2^53: 114 terms at 10^9, 11105 at 10^10.
 double estimate_error_bound(std::int64_t n);
 
 // Whether every estimated crossing for n intervals surely lies close enough to the exact one for
 // the guard: every piece and join the estimate puts inside a binade then is inside it, with room
-// (up to about 6 * 10^9 intervals). Beyond, the crossings are to be known exactly.
+// (up to 6070537408 intervals). Beyond, the crossings are to be known exactly.
 bool estimate_within_guard(std::int64_t n);
 
 // Whether the estimate puts all of [begin, end) in binade e with `guard` terms to spare on either
