@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <sstream>
@@ -26,12 +27,14 @@
 #include "sum/exact_sum.h"
 #include "sum/method_plan.h"
 #include "tests/bits.h"
+#include "tests/recorded_sums.h"
 #include "tests/sum/strict_loop.h"
 #include "tests/team_threads.h"
 
 namespace pibench {
 namespace {
 
+using testing::hex;
 using testing::hex_bits;
 
 struct played_sum {
@@ -216,6 +219,42 @@ TEST(GatheredSum, AWrongEstimateCostsNoBit) {
               << n << " intervals, crossings moved by " << shift << ", " << ranks << " ranks";
         }
       });
+    }
+  }
+}
+
+// An estimate a million terms off each crossing (a test's hook: the programs cut the plan around
+// sum/plan_crossings.h's) puts joins across real crossings on every rank count. Each fails the
+// ordered step's check and is taken apart from the end that holds the crossing, so only pieces
+// near a crossing are summed again: by the bound sum/terms/ordered_pass.cpp states, per failed
+// join at most three times its distance to the crossing and 5 + threads pieces, and a crossing's
+// misplaced stretch is split among at most as many joins as there are ranks. The pieces holding
+// a tie are summed again whatever the estimate. Summed again whole, a join of a rank's share of
+// one binade would cost most of the sum once more.
+TEST(GatheredSum, AnEstimateOffByAMillionSumsAgainOnlyNearEachCrossing) {
+  const int threads = 2;
+  omp_set_num_threads(threads);
+  const std::int64_t n = 1'000'000'000;
+  const double width = interval_width(n);
+  const ordered_sum right = exact_sum(sum_method::terms, n, width).result;
+  const std::int64_t piece = piece_length(n, {});
+  for (const std::int64_t shift : {-1'000'000, 1'000'000}) {
+    std::vector<std::int64_t> crossings = estimate_crossings(n, width);
+    for (std::int64_t& c : crossings) c = std::clamp<std::int64_t>(c + shift, 0, n);
+    const terms_plan plan{make_plan(n, crossings), true};
+    for (int ranks = 1; ranks <= 7; ++ranks) {
+      const played_sum got =
+          play(plan, share_bounds(std::span(plan.items), ranks), n, width, crossings);
+      const std::int64_t most = static_cast<std::int64_t>(crossings.size()) *
+                                    (3 * std::abs(shift) + (5 + threads) * ranks * piece) +
+                                2 * right.summed_again;
+      std::printf("crossings moved by %lld, %d ranks: %lld terms summed again, at most %lld\n",
+                  static_cast<long long>(shift), ranks,
+                  static_cast<long long>(got.sum.summed_again), static_cast<long long>(most));
+      const std::string where = std::to_string(shift) + " on " + std::to_string(ranks) + " ranks";
+      EXPECT_EQ(hex_bits(got.sum.sum), hex(testing::recorded_sum)) << where;
+      EXPECT_EQ(got.sum.evaluated, n + got.sum.summed_again) << where;
+      EXPECT_LE(got.sum.summed_again, most) << where;
     }
   }
 }

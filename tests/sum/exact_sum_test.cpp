@@ -3,7 +3,10 @@
 // added one by one. The longest cases take a few seconds; they run as one process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -136,6 +139,34 @@ INSTANTIATE_TEST_SUITE_P(Estimates, WrongEstimate,
                                                             return std::vector<std::int64_t>(60, 0);
                                                           }}),
                          [](const auto& c) { return std::string(c.param.name); });
+
+// An estimate a million terms off each crossing (a test's hook into the plan: the programs cut it
+// around sum/plan_crossings.h's): every piece it misplaces fails its check and is summed again one
+// by one, those between each estimated crossing and the exact one, and no others but the pieces
+// holding a tie. By terms every term is evaluated once and those summed again once more.
+TEST(ExactSum, AnEstimateOffByAMillionCostsOnlyThePiecesItMisplaces) {
+  omp_set_num_threads(2);
+  const std::int64_t n = 1'000'000'000;
+  const double width = interval_width(n);
+  const sum_outcome right = exact_sum(sum_method::terms, n, width);
+  ASSERT_EQ(hex_bits(right.result.sum), hex(testing::recorded_sum));
+  const std::int64_t piece = piece_length(n, {});
+  for (const std::int64_t shift : {-1'000'000, 1'000'000}) {
+    std::vector<std::int64_t> crossings = estimate_crossings(n, width);
+    for (std::int64_t& c : crossings) c = std::clamp<std::int64_t>(c + shift, 0, n);
+    const ordered_sum sum = exact_sum_around(sum_method::terms, n, width, crossings).result;
+    const std::int64_t most =
+        static_cast<std::int64_t>(crossings.size()) * (std::abs(shift) + 2 * piece) +
+        2 * right.result.summed_again;
+    std::printf("crossings moved by %lld: %lld terms summed again, at most %lld\n",
+                static_cast<long long>(shift), static_cast<long long>(sum.summed_again),
+                static_cast<long long>(most));
+    EXPECT_EQ(hex_bits(sum.sum), hex(testing::recorded_sum)) << shift;
+    EXPECT_EQ(sum.evaluated, n + sum.summed_again) << shift;
+    EXPECT_GT(sum.summed_again, 10 * right.result.summed_again) << shift;
+    EXPECT_LE(sum.summed_again, most) << shift;
+  }
+}
 
 TEST(OrderedPass, PiecesWithoutWindowsFailTheirCheckAtEachCrossing) {
   // Pieces that straddle a power of two must fall back, whatever their flags say.
