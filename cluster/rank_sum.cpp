@@ -31,17 +31,25 @@ rank_work sum_share(const place& here, const Plan& plan, std::int64_t n, double 
 
   const gathered_joins<join> gathered = gather_joins(here.comm, root, std::span<const join>(mine));
   if (!here.is_root()) return work;
-  work.sum = plan.join(gathered.joins, n, width);
+  std::vector<std::int64_t> walked;  // by runs, the exact crossings the walk passed
+  if constexpr (std::is_same_v<result, run_sum>) {
+    work.sum = plan.join(gathered.joins, n, width, &walked);
+  } else {
+    work.sum = plan.join(gathered.joins, n, width);
+  }
   work.gathered_results = static_cast<std::int64_t>(gathered.joins.size());
   work.gathered_bytes = work.gathered_results * static_cast<std::int64_t>(sizeof(join));
   for (int r = 0; r < here.ranks; ++r) {
     const auto at = static_cast<std::size_t>(r);
     if constexpr (std::is_same_v<result, run_sum>) {
-      // The items of neighbouring binades overlap, so the ranks' indices may too; a joined sum
-      // reaches from its first item's start to its last one's end, as those items did.
+      // A joined sum reaches from its first item's start to its last one's end, as those items
+      // did, and is cut to where its binade lies; the items of neighbouring binades overlap
+      // there, so the ranks' indices may too.
       std::vector<run_sum> sums;
       for (std::size_t k = gathered.bounds[at]; k < gathered.bounds[at + 1]; ++k) {
-        sums.push_back(gathered.joins[k].sum);
+        const join& joined = gathered.joins[k];
+        const int binade = items[static_cast<std::size_t>(joined.first)].binade;
+        sums.push_back(within_stretch(joined.sum, binade, walked, n));
       }
       work.shares.push_back(terms_of(std::span<const run_sum>(sums), 0, sums.size()));
     } else {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sum/base/crossings.h"
+
 namespace pibench {
 namespace {
 
@@ -62,6 +64,14 @@ term_range terms_of(std::span<const run_sum> sums, std::size_t first, std::size_
     range.last = std::max(range.last, sums[k].end - 1);
   }
   return range;
+}
+
+run_sum within_stretch(run_sum sum, int e, std::span<const std::int64_t> crossings,
+                       std::int64_t n) {
+  const index_span stretch = binade_stretch(e, crossings, n);
+  sum.begin = std::max(sum.begin, stretch.begin);
+  sum.end = std::max(sum.begin, std::min(sum.end, stretch.end));
+  return sum;
 }
 
 }  // namespace pibench

@@ -39,4 +39,11 @@ term_range terms_of(std::span<const plan_item> plan, std::size_t first, std::siz
 // start to the last one's end, the empty ones left out.
 term_range terms_of(std::span<const run_sum> sums, std::size_t first, std::size_t last);
 
+// A run sum of binade e with its indices cut to e's stretch of the exact sum (binade_stretch in
+// sum/base/crossings.h, from the walk's crossings), where the walk can add it: an item of levels
+// holds every index whose term has those levels, and where a binade's few levels repeat over much
+// of the range, most of those lie outside it (at 2^52 intervals each rank holds such an item
+// that reaches from index 0). Empty, begin at end, where nothing is left.
+run_sum within_stretch(run_sum sum, int e, std::span<const std::int64_t> crossings, std::int64_t n);
+
 }  // namespace pibench

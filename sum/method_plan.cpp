@@ -43,8 +43,9 @@ std::vector<run_join> runs_plan::combine(std::size_t first, std::span<const run_
   return combine_runs(items, first, results, crossings, n);
 }
 
-ordered_sum runs_plan::join(std::span<const run_join> joins, std::int64_t n, double width) const {
-  return walk_runs(n, width, items, joins);
+ordered_sum runs_plan::join(std::span<const run_join> joins, std::int64_t n, double width,
+                            std::vector<std::int64_t>* crossings) const {
+  return walk_runs(n, width, items, joins, crossings);
 }
 
 }  // namespace pibench

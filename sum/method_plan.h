@@ -51,10 +51,12 @@ struct runs_plan {
   int sum(std::span<const run_item> share, std::span<run_sum> results, std::int64_t n, double width,
           const progress_hook& progress) const;
   ordered_sum join(std::span<const run_sum> results, std::int64_t n, double width) const;
-  // As for the terms plan (sum/runs/run_combine.h).
+  // As for the terms plan (sum/runs/run_combine.h); the walk leaves the exact crossings in
+  // `crossings` where it is given (sum/runs/run_walk.h).
   std::vector<run_join> combine(std::size_t first, std::span<const run_sum> results,
                                 std::span<const std::int64_t> crossings, std::int64_t n) const;
-  ordered_sum join(std::span<const run_join> joins, std::int64_t n, double width) const;
+  ordered_sum join(std::span<const run_join> joins, std::int64_t n, double width,
+                   std::vector<std::int64_t>* crossings = nullptr) const;
 };
 
 // Calls `use` with the plan of the method that sums n intervals of this width, cut around the

@@ -51,6 +51,14 @@ bool estimate_within_guard(std::int64_t n) {
   return estimate_error_bound(n) <= static_cast<double>(crossing_guard - 2);
 }
 
+index_span binade_stretch(int e, std::span<const std::int64_t> crossings, std::int64_t n) {
+  const auto into = static_cast<std::size_t>(e - first_split_binade);
+  if (e < first_split_binade || into >= crossings.size()) return {};
+  const std::int64_t begin = crossings[into] + 1;
+  const std::int64_t end = into + 1 < crossings.size() ? crossings[into + 1] + 1 : n;
+  return {begin, end};
+}
+
 bool inside_binade_estimate(int e, std::int64_t begin, std::int64_t end,
                             std::span<const std::int64_t> crossings, std::int64_t n,
                             std::int64_t guard) {

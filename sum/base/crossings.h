@@ -29,6 +29,15 @@ double estimate_error_bound(std::int64_t n);
 // (up to 6070537408 intervals). Beyond, the crossings are to be known exactly.
 bool estimate_within_guard(std::int64_t n);
 
+// The indices whose terms the strict sum adds while it lies in binade e (e >= first_split_binade),
+// by the exact crossings: from the term after the one that brings it to 2^e up to the one that
+// brings it to 2^(e+1), or up to n; empty where the sum never reaches 2^e.
+struct index_span {
+  std::int64_t begin = 0;
+  std::int64_t end = 0;
+};
+index_span binade_stretch(int e, std::span<const std::int64_t> crossings, std::int64_t n);
+
 // Whether the estimate puts all of [begin, end) in binade e with `guard` terms to spare on either
 // side: from `guard` terms past the crossing into e to `guard` terms before the crossing out of it
 // (or before n, where the sum is not expected to leave e). Only speed rests on it: an item the

@@ -90,17 +90,6 @@ class walker {
     if (crossings_ != nullptr && i_ > from && sum_.sum >= top) crossings_->push_back(i_ - 1);
   }
 
-  // Counts the indices [from, to) that the walk summed itself where a result of its binade held
-  // them: that result's sum went unused there.
-  void count_again(const std::vector<summed_item>& summed, std::int64_t from, std::int64_t to) {
-    auto at =
-        std::upper_bound(summed.begin(), summed.end(), from,
-                         [](std::int64_t index, const summed_item& b) { return index < b.end; });
-    for (; at != summed.end() && at->begin < to; ++at) {
-      sum_.summed_again += std::min(to, at->end) - std::max(from, at->begin);
-    }
-  }
-
   // The running sum is in binade e: one step of the walk there.
   void step(int e) {
     std::vector<summed_item>& summed = summed_[static_cast<std::size_t>(e)];
@@ -130,7 +119,7 @@ class walker {
       return;
     }
     const std::int64_t stop = next == summed.end() ? n_ : inside ? next->end : next->begin;
-    const std::int64_t from = i_;
+    const std::int64_t evaluated = sum_.evaluated;
     if (!by_runs) {
       add_singly(stop, 2.0 * base);
     } else {
@@ -143,7 +132,9 @@ class walker {
       // Out of room: the sum is within a few terms of the next binade.
       if (here.out_of_room != 0) add_singly(n_, 2.0 * base);
     }
-    count_again(summed, from, i_);
+    // A result held the walk's index, and its sum could not be used: what the walk evaluated
+    // here to sum it itself was spent again.
+    if (inside) sum_.summed_again += sum_.evaluated - evaluated;
   }
 
   // A joined sum of pieces of terms that the walk cannot add whole (sum/runs/run_combine.h): the
@@ -154,7 +145,7 @@ class walker {
     for (std::size_t k = joined->first; k < joined->last; ++k) {
       const run_sum& r = resummed_.emplace_back(sum_item(items_[k], n_, width_));
       sum_.evaluated += r.evaluated;
-      sum_.summed_again += r.end - r.begin;
+      sum_.summed_again += r.evaluated;
       if (r.begin < r.end) pieces.push_back({r.begin, r.end, &r, k, k + 1});
     }
     const auto at = summed.erase(joined);

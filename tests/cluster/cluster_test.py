@@ -142,6 +142,28 @@ class Runs(ClusterCase):
                         self.assertLess(int(fields["terms evaluated"]) * 50, intervals)
 
 
+    def test_ranks_by_runs_show_where_their_items_lie_at_the_largest_count(self):
+        # At 2^52 a late binade's few levels repeat over most of the range, and an item of them
+        # holds indices from 0 on; each rank's line shows only those inside its items' binades,
+        # so the ranks' first indices climb with the rank, as their shares of the plan do.
+        run = self.launch(4, 1, "--method", "runs", "--intervals", str(2 ** 52), "--details")
+        self.assertEqual((run.returncode, run.stderr), (0, b""))
+        # pi prints as 2.991986502392 there, which the report's pattern for the others refuses.
+        report, *details = run.stdout.decode().splitlines()
+        self.assertRegex(report, r"^The value of PI is  2\.\d{12} in \d+ msec$")
+        lines = [RANK_LINE.fullmatch(line) for line in details if line.startswith("rank ")]
+        self.assertEqual(len(lines), 4, details)
+        self.assertNotIn(None, lines, details)
+        shares = [(int(line.group(4)), int(line.group(5))) for line in lines
+                  if line.group(4) is not None]
+        self.assertGreater(len(shares), 1, lines)
+        firsts = [first for first, _ in shares]
+        self.assertEqual(firsts, sorted(set(firsts)), [line.group(0) for line in lines])
+        for first, last in shares:
+            self.assertLessEqual(first, last)
+            self.assertLess(last, 2 ** 52)
+
+
 class Gather(ClusterCase):
     def gathered(self, fields):
         """The two gather fields, checked against each other: bytes are whole results."""

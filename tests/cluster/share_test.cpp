@@ -180,5 +180,43 @@ TEST(RunSumTerms, ReachFromTheFirstStartToTheLastEnd) {
   }
 }
 
+// A run sum cut to where its binade lies by the exact crossings: binade 3 from the term after
+// crossings[0] to crossings[1], binade 4 to crossings[2], binade 5, the last one reached, to n.
+TEST(RunSumTerms, AreCutToTheirBinadesStretch) {
+  const std::vector<std::int64_t> crossings = {4, 9, 20};
+  const std::int64_t n = 50;
+  struct cut_case {
+    int binade;
+    std::int64_t begin, end;  // the run sum's
+    std::int64_t from, to;    // its indices after the cut, [from, to); to <= from: none
+  };
+  const cut_case cases[] = {
+      {3, 0, 50, 5, 10},    // every index, as an item of levels at 2^52 holds them
+      {3, 6, 8, 6, 8},      // inside
+      {3, 8, 30, 8, 10},    // past the top
+      {4, 0, 12, 10, 12},   // from before the bottom
+      {4, 21, 30, 0, 0},    // wholly beyond
+      {5, 15, 50, 21, 50},  // the last binade, up to n
+      {6, 0, 50, 0, 0},     // a binade the sum never reaches
+      {4, 11, 11, 0, 0},    // empty to begin with
+  };
+  for (const cut_case& c : cases) {
+    run_sum sum;
+    sum.begin = c.begin;
+    sum.end = c.end;
+    sum.units = 7;
+    const run_sum cut = within_stretch(sum, c.binade, crossings, n);
+    const std::string where = "binade " + std::to_string(c.binade) + ", [" +
+                              std::to_string(c.begin) + ", " + std::to_string(c.end) + ")";
+    EXPECT_EQ(cut.units, 7) << where;
+    if (c.to <= c.from) {
+      EXPECT_GE(cut.begin, cut.end) << where;
+    } else {
+      EXPECT_EQ(cut.begin, c.from) << where;
+      EXPECT_EQ(cut.end, c.to) << where;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pibench
