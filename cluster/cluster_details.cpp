@@ -1,5 +1,9 @@
 #include "cluster/cluster_details.h"
 
+#include <cstdio>
+
+#include "platform/tick_count.h"
+
 namespace pibench {
 
 std::string rank_line(int rank, const rank_details& details) {
@@ -12,13 +16,25 @@ std::string rank_line(int rank, const rank_details& details) {
          " ms\n";
 }
 
+std::string cluster_time_lines(const cluster_readings& at, std::int64_t per_second) {
+  const auto line = [&](const char* name, std::int64_t from, std::int64_t to) {
+    char text[64];
+    std::snprintf(text, sizeof text, "time %s: %.6f s\n", name,
+                  seconds_between(from, to, per_second));
+    return std::string(text);
+  };
+  return line("crossings", at.start, at.agreed) + line("plan", at.agreed, at.planned) +
+         line("team", at.planned, at.summed) + line("gather", at.summed, at.gathered) +
+         line("ordered pass", at.gathered, at.joined) + line("total", at.start, at.end);
+}
+
 std::string cluster_details_lines(const report_details& run, const gather_details& gathered,
-                                  std::span<const rank_details> ranks) {
+                                  std::span<const rank_details> ranks, const std::string& times) {
   std::string text = details_lines(run) + "ranks: " + std::to_string(ranks.size()) + "\n" +
                      "gathered results: " + std::to_string(gathered.results) + "\n" +
                      "gathered bytes: " + std::to_string(gathered.bytes) + "\n";
   for (std::size_t r = 0; r < ranks.size(); ++r) text += rank_line(static_cast<int>(r), ranks[r]);
-  return text;
+  return text + times;
 }
 
 }  // namespace pibench

@@ -19,6 +19,7 @@
 #include "exact/output.h"
 #include "exact/progress.h"
 #include "kernel/report.h"
+#include "platform/precise_clock.h"
 #include "platform/terminal.h"
 #include "platform/win32.h"
 #include "sum/base/piece_sum.h"
@@ -38,9 +39,14 @@ int compute_and_report(const place& here, const exact_options& options, report_t
   // The clock runs from when every rank is ready until the ordered pass is done, as pi_exact's
   // runs from before its plan to after its pass.
   MPI_Barrier(here.comm);
+  cluster_readings at;
+  at.start = precise_count();
   const std::uint32_t start_tick = GetTickCount();
   const std::vector<std::int64_t> crossings = agreed_crossings(here, options.method, n, width);
-  const rank_work work = sum_on_ranks(here, options.method, n, width, crossings, meter, start_tick);
+  at.agreed = precise_count();
+  const rank_work work =
+      sum_on_ranks(here, options.method, n, width, crossings, meter, start_tick, precise_count, at);
+  at.end = precise_count();
   const std::uint32_t end_tick = GetTickCount();
   meter.finish();
 
@@ -57,7 +63,8 @@ int compute_and_report(const place& here, const exact_options& options, report_t
     details = cluster_details_lines(
         {n, all_threads, path, work.sum.sum, pi, work.sum.added_singly, method_name(options.method),
          work.sum.evaluated, work.sum.summed_again},
-        {work.gathered_results, work.gathered_bytes}, ranks);
+        {work.gathered_results, work.gathered_bytes}, ranks,
+        cluster_time_lines(at, precise_counts_per_second()));
   }
   return target.write(pi, elapsed_ms(start_tick, end_tick), details);
 }

@@ -14,7 +14,7 @@ namespace {
 template <class Plan>
 rank_work sum_share(const place& here, const Plan& plan, std::int64_t n, double width,
                     std::span<const std::int64_t> crossings, progress_meter& meter,
-                    std::uint32_t start_tick) {
+                    std::uint32_t start_tick, phase_clock clock, cluster_readings& readings) {
   using item = typename Plan::item;
   using result = typename Plan::result;
   using join = typename Plan::joined;
@@ -25,18 +25,38 @@ rank_work sum_share(const place& here, const Plan& plan, std::int64_t n, double 
   const std::span<const item> share = items.subspan(first, last - first);
   std::vector<result> results(share.size());
   rank_work work;
-  work.threads = plan.sum(share, results, n, width, meter.hook());
+  readings.planned = clock();
+  // By terms rank 0's share starts the plan, and rank 0 walks the ordered pass over it while its
+  // team sums: its share holds most one-by-one items (the first binades' crossings lie close
+  // together, and at 10^9 on 4 ranks seven of the nine pieces holding a tie), which would
+  // otherwise wait for the gather and then be added on one thread.
+  ordered_sum passed;
+  bool leading = false;
+  if constexpr (std::is_same_v<result, piece_result>) leading = here.is_root();
+  if (leading) {
+    if constexpr (std::is_same_v<result, piece_result>) {
+      work.threads = plan.sum_leading(share, results, width, meter.hook(), passed);
+    }
+  } else {
+    work.threads = plan.sum(share, results, n, width, meter.hook());
+  }
   const std::vector<join> mine = plan.combine(first, results, crossings, n);
   work.share_ms = elapsed_ms(start_tick, GetTickCount());
+  readings.summed = clock();
 
   const gathered_joins<join> gathered = gather_joins(here.comm, root, std::span<const join>(mine));
   if (!here.is_root()) return work;
+  readings.gathered = clock();
   std::vector<std::int64_t> walked;  // by runs, the exact crossings the walk passed
   if constexpr (std::is_same_v<result, run_sum>) {
     work.sum = plan.join(gathered.joins, n, width, &walked);
   } else {
-    work.sum = plan.join(gathered.joins, n, width);
+    // Its own joins travelled too, and are counted among those gathered; its pass is over them.
+    const std::span<const join> others =
+        std::span<const join>(gathered.joins).subspan(gathered.bounds[1]);
+    work.sum = plan.join(others, n, width, passed);
   }
+  readings.joined = clock();
   work.gathered_results = static_cast<std::int64_t>(gathered.joins.size());
   work.gathered_bytes = work.gathered_results * static_cast<std::int64_t>(sizeof(join));
   for (int r = 0; r < here.ranks; ++r) {
@@ -63,11 +83,11 @@ rank_work sum_share(const place& here, const Plan& plan, std::int64_t n, double 
 
 rank_work sum_on_ranks(const place& here, sum_method method, std::int64_t n, double width,
                        const std::vector<std::int64_t>& crossings, progress_meter& meter,
-                       std::uint32_t start_tick) {
+                       std::uint32_t start_tick, phase_clock clock, cluster_readings& at) {
   // Every rank has the same crossings, so every rank makes the same plan and the same choice.
   return with_method_plan(method, n, width, crossings, [&](const auto& plan) {
     return sum_share(here, plan, n, width, std::span<const std::int64_t>(crossings), meter,
-                     start_tick);
+                     start_tick, clock, at);
   });
 }
 

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "cluster/cluster_details.h"
 #include "cluster/place.h"
 #include "cluster/share.h"
 #include "exact/progress.h"
 #include "sum/base/ordered_sum.h"
+#include "sum/base/phase_times.h"
 #include "sum/base/sum_method.h"
 
 namespace pibench {
@@ -24,8 +26,10 @@ struct rank_work {
   std::vector<term_range> shares;
 };
 
+// `clock` is read on every rank at the ends of the phases it takes part in, into `at` (planned,
+// summed, and on rank 0 gathered and joined).
 rank_work sum_on_ranks(const place& here, sum_method method, std::int64_t n, double width,
                        const std::vector<std::int64_t>& crossings, progress_meter& meter,
-                       std::uint32_t start_tick);
+                       std::uint32_t start_tick, phase_clock clock, cluster_readings& at);
 
 }  // namespace pibench

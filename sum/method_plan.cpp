@@ -12,6 +12,15 @@ int terms_plan::sum(std::span<const plan_item> share, std::span<piece_result> re
   return sum_pieces(share, results, width, shows_progress ? progress : progress_hook{});
 }
 
+int terms_plan::sum_leading(std::span<const plan_item> share, std::span<piece_result> results,
+                            double width, const progress_hook& progress,
+                            ordered_sum& passed) const {
+  pieces_and_pass team(share, results, width);
+  const int threads = team.sum(shows_progress ? progress : progress_hook{});
+  passed = team.finish();
+  return threads;
+}
+
 ordered_sum terms_plan::join(std::span<const piece_result> results, std::int64_t,
                              double width) const {
   return ordered_pass(items, results, width);
@@ -24,8 +33,9 @@ std::vector<piece_join> terms_plan::combine(std::size_t first,
   return combine_pieces(items, first, results, crossings, n);
 }
 
-ordered_sum terms_plan::join(std::span<const piece_join> joins, std::int64_t, double width) const {
-  return ordered_pass(items, joins, width);
+ordered_sum terms_plan::join(std::span<const piece_join> joins, std::int64_t, double width,
+                             const ordered_sum& from) const {
+  return ordered_pass(items, joins, width, from);
 }
 
 int runs_plan::sum(std::span<const run_item> share, std::span<run_sum> results, std::int64_t n,

@@ -31,13 +31,21 @@ struct terms_plan {
   // Sums the pieces of `share` into `results`; returns the team's threads.
   int sum(std::span<const plan_item> share, std::span<piece_result> results, std::int64_t n,
           double width, const progress_hook& progress) const;
+  // The same for a share that starts the plan, with the ordered pass over it walked on the
+  // calling thread between its claims (sum/terms/team_sum.h) and finished into `passed`: the
+  // one-by-one items there, most of them where the first binades' crossings lie close together,
+  // are then added while the team sums.
+  int sum_leading(std::span<const plan_item> share, std::span<piece_result> results, double width,
+                  const progress_hook& progress, ordered_sum& passed) const;
   // The ordered sum from every item's result, in plan order.
   ordered_sum join(std::span<const piece_result> results, std::int64_t n, double width) const;
   // A share's results from items[first] on, joined by binade (sum/terms/combine.h), and the
   // ordered sum from every share's joins, in plan order.
   std::vector<piece_join> combine(std::size_t first, std::span<const piece_result> results,
                                   std::span<const std::int64_t> crossings, std::int64_t n) const;
-  ordered_sum join(std::span<const piece_join> joins, std::int64_t n, double width) const;
+  // From where `from` left the pass (the items before the joins' first).
+  ordered_sum join(std::span<const piece_join> joins, std::int64_t n, double width,
+                   const ordered_sum& from = {}) const;
 };
 
 // The runs method: the runs plan's items, summed on a team of as many threads as the work needs,

@@ -118,8 +118,8 @@ ordered_sum ordered_pass(std::span<const plan_item> plan, std::span<const piece_
 void ordered_cursor::add(const piece_result& piece) { add_item(out_, plan_[next_], piece, width_); }
 
 ordered_sum ordered_pass(std::span<const plan_item> plan, std::span<const piece_join> joins,
-                         double width) {
-  ordered_sum out;
+                         double width, const ordered_sum& from) {
+  ordered_sum out = from;
   for (const piece_join& join : joins) {
     const auto first = static_cast<std::size_t>(join.first);
     const auto last = static_cast<std::size_t>(join.last);

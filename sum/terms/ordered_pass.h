@@ -49,10 +49,12 @@ class ordered_cursor {
   ordered_sum out_;
 };
 
-// The same from the ranks' joins (sum/terms/combine.h), which cover the plan once in order. A join
-// of several pieces is added in one exact addition where it fits; where it does not, its pieces
-// are summed again here and taken one at a time, as above.
+// The same from the ranks' joins (sum/terms/combine.h), which cover the plan once in order from
+// where `from` (the pass over the items before them, if any) left it. A join of several pieces is
+// added in one exact addition where it fits; where it does not, it is taken apart on the team
+// from the end that holds the crossing (ordered_pass.cpp says how far), its pieces one at a time
+// as above.
 ordered_sum ordered_pass(std::span<const plan_item> plan, std::span<const piece_join> joins,
-                         double width);
+                         double width, const ordered_sum& from = {});
 
 }  // namespace pibench
