@@ -35,6 +35,7 @@ RANK_LINE = re.compile(r"rank (\d+): host (\S+), threads (\d+), "
 # Long enough that no rank finishes before it is killed: tens of seconds per rank on one thread.
 LONG_RUN = 50_000_000_000
 RUN_LIMIT_S = 300
+PHASE_NAMES = ["time crossings", "time plan", "time team", "time gather", "time ordered pass"]
 
 
 def strict_sum_bits(n):
@@ -95,6 +96,19 @@ class ClusterCase(unittest.TestCase):
                 self.assertEqual(int(line.group(4)), next_index, line.group(0))
                 next_index = int(line.group(5)) + 1
         self.assertEqual(next_index, intervals)
+        # By terms each term is evaluated once, and those summed again once more.
+        self.assertEqual(int(fields["terms evaluated"]),
+                         intervals + int(fields["terms summed again"]))
+        self.check_phases(fields)
+
+    def check_phases(self, fields):
+        """Rank 0's phase times, each to the microsecond, lie inside its total."""
+        seconds = {}
+        for name in PHASE_NAMES + ["time total"]:
+            self.assertRegex(fields[name], r"^\d+\.\d{6} s$", name)
+            seconds[name] = float(fields[name][:-2])
+        self.assertLessEqual(sum(seconds[name] for name in PHASE_NAMES),
+                             seconds["time total"] + len(PHASE_NAMES) * 0.5e-6, fields)
 
 
 class Layouts(ClusterCase):
