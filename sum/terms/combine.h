@@ -8,11 +8,12 @@
 // exact is at least 2^(e+1). If the ordered pass finds piece_fits(s, 2^e, C) for the exact running
 // sum s, then C is exact, and before each piece the running sum s + P_1 + ... + P_(j-1) is at
 // least 2^e with P_j at most C minus the pieces before it: each piece passes its own check, and
-// the pieces one after another give s + C, the strict sum. Where C fails, the pass sums the
-// pieces again itself and takes them one at a time as it always did. A piece holding a tie is
-// rounded by the pass term by term against the exact sum, so it travels alone with its flag; a
-// piece the estimate does not put well inside its binade, and every one-by-one item, travel alone
-// too, so that a wrong estimate costs what it did before joining, never more.
+// the pieces one after another give s + C, the strict sum. Where C fails, a real crossing lies in
+// the join or before it: the pass takes it apart from that end, summing its pieces there again on
+// the team, and adds the rest whole once it fits (sum/terms/ordered_pass.cpp), so that a failed
+// join costs the pieces near the crossing, never the whole join. A piece holding a tie is rounded
+// by the pass term by term against the exact sum, so it travels alone with its flag; a piece the
+// crossings do not put well inside its binade, and every one-by-one item, travel alone too.
 #pragma once
 
 #include <cstddef>
