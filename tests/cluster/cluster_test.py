@@ -303,7 +303,8 @@ class Inputs(ClusterCase):
             left = os.listdir(folder)
         self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
         self.assertEqual(left, ["report.txt"], "the temporary stays behind")
-        untimed = [re.sub(rb" in \d+ msec|, \d+ ms$", b"", out, flags=re.MULTILINE)
+        untimed = [re.sub(rb" in \d+ msec|, \d+ ms$|^time [a-z ]+: \d+\.\d{6} s$", b"", out,
+                          flags=re.MULTILINE)
                    for out in (text, plain.stdout)]
         self.assertEqual(untimed[0], untimed[1])
 
