@@ -31,12 +31,9 @@ rank_work sum_share(const place& here, const Plan& plan, std::int64_t n, double 
   // together, and at 10^9 on 4 ranks seven of the nine pieces holding a tie), which would
   // otherwise wait for the gather and then be added on one thread.
   ordered_sum passed;
-  bool leading = false;
-  if constexpr (std::is_same_v<result, piece_result>) leading = here.is_root();
-  if (leading) {
-    if constexpr (std::is_same_v<result, piece_result>) {
-      work.threads = plan.sum_leading(share, results, width, meter.hook(), passed);
-    }
+  if constexpr (std::is_same_v<result, piece_result>) {
+    work.threads = here.is_root() ? plan.sum_leading(share, results, width, meter.hook(), passed)
+                                  : plan.sum(share, results, n, width, meter.hook());
   } else {
     work.threads = plan.sum(share, results, n, width, meter.hook());
   }
