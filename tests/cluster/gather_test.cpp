@@ -259,6 +259,26 @@ TEST(GatheredSum, AnEstimateOffByAMillionSumsAgainOnlyNearEachCrossing) {
   }
 }
 
+// Crossings a whole binade off (the first one missing, so that every piece is labelled one binade
+// too low): each rank's joins of a binade then sum to about twice its bottom, where a join's sum
+// may be rounded, and every piece of such a join is summed again rather than its rest reckoned.
+TEST(GatheredSum, CrossingsABinadeOffCostNoBit) {
+  omp_set_num_threads(2);
+  const std::int64_t n = 3'000'017;
+  const double width = interval_width(n);
+  std::vector<std::int64_t> crossings = estimate_crossings(n, width);
+  crossings.erase(crossings.begin());
+  const std::string strict = hex_bits(testing::plain_strict_loop(n));
+  const terms_plan plan{make_plan(n, crossings), true};
+  for (int ranks = 1; ranks <= 3; ++ranks) {
+    const played_sum got =
+        play(plan, share_bounds(std::span(plan.items), ranks), n, width, crossings);
+    EXPECT_EQ(hex_bits(got.sum.sum), strict) << ranks << " ranks";
+    EXPECT_EQ(got.sum.evaluated, n + got.sum.summed_again) << ranks << " ranks";
+    EXPECT_GT(got.sum.summed_again, n / 2) << ranks << " ranks";
+  }
+}
+
 TEST(GatherLayout, RefusesMoreResultsThanIntCountsAddress) {
   const std::size_t most = INT_MAX;
   const std::vector<std::size_t> fits = {0, most / 2, most};
