@@ -1,12 +1,11 @@
 #include "sum/terms/ordered_pass.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <vector>
 
 #include "sum/base/binade.h"
 #include "sum/base/strict_sum.h"
+#include "sum/base/team_size.h"
 #include "sum/terms/team_sum.h"
 
 namespace pibench {
@@ -65,7 +64,8 @@ void add_failed_join(ordered_sum& out, std::span<const plan_item> plan, const pi
   const auto last = static_cast<std::size_t>(join.last);
   const double base = binade_base(plan[first].binade);
   std::vector<piece_result> again(last - first);
-  const auto batch_start = static_cast<std::size_t>(std::max(omp_get_max_threads(), 1));
+  const auto batch_start = static_cast<std::size_t>(
+      team_size(read_team_settings(), static_cast<std::int64_t>(last - first)));
   std::size_t head = first;  // pieces [first, head) added
   std::size_t tail = last;   // pieces [tail, last) summed again, held for the end
   double rest = join.sum;    // the results of [head, tail)

@@ -233,7 +233,7 @@ TEST(GatheredSum, AWrongEstimateCostsNoBit) {
 // one binade would cost most of the sum once more.
 TEST(GatheredSum, AnEstimateOffByAMillionSumsAgainOnlyNearEachCrossing) {
   const int threads = 2;
-  omp_set_num_threads(threads);
+  testing::set_team_threads(threads);
   const std::int64_t n = 1'000'000'000;
   const double width = interval_width(n);
   const ordered_sum right = exact_sum(sum_method::terms, n, width).result;
@@ -263,7 +263,7 @@ TEST(GatheredSum, AnEstimateOffByAMillionSumsAgainOnlyNearEachCrossing) {
 // too low): each rank's joins of a binade then sum to about twice its bottom, where a join's sum
 // may be rounded, and every piece of such a join is summed again rather than its rest reckoned.
 TEST(GatheredSum, CrossingsABinadeOffCostNoBit) {
-  omp_set_num_threads(2);
+  testing::set_team_threads(2);
   const std::int64_t n = 3'000'017;
   const double width = interval_width(n);
   std::vector<std::int64_t> crossings = estimate_crossings(n, width);

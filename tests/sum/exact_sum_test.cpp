@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Estimates, WrongEstimate,
 // by one, those between each estimated crossing and the exact one, and no others but the pieces
 // holding a tie. By terms every term is evaluated once and those summed again once more.
 TEST(ExactSum, AnEstimateOffByAMillionCostsOnlyThePiecesItMisplaces) {
-  omp_set_num_threads(2);
+  testing::set_team_threads(2);
   const std::int64_t n = 1'000'000'000;
   const double width = interval_width(n);
   const sum_outcome right = exact_sum(sum_method::terms, n, width);
