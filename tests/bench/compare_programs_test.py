@@ -186,9 +186,12 @@ class CompareStandIns(unittest.TestCase):
         self.assertEqual(len(lines), 16, done.stdout)
         # the JSON holds what the table and the goal lines show, and the machine
         document = self.assert_as_measured(done, results)
-        self.assertEqual((document["benchmark"], document["rounds"]), ("programs", 3))
+        self.assertEqual((document["schema"], document["version"], document["benchmark"], document["rounds"]),
+                         ("pibench results", 1, "programs", 3))
         self.assertEqual(set(document["machine"]),
-                         {"processor", "cores", "online", "commit", "compiler", "build type", "flags"})
+                         {"host", "processor", "vendor", "family", "model", "stepping", "physical cores",
+                          "threads per core", "hypervisor", "memory bytes", "os", "kernel", "openmp", "cores",
+                          "online", "commit", "clean", "compiler", "build type", "flags"})
         self.assertEqual(list(document["machine"]["flags"]), ["pi_exact"])
         [group] = document["groups"]
         self.assertEqual((group["group"], group["floor"], group["pinned"]), ("intervals", None, True))

@@ -76,18 +76,25 @@ def program_flags(build, program):
     return source, compile_flags(command)
 
 
-def git_commit(source):
-    """The commit checked out in the source folder, and whether tracked files differ from it."""
+def git_state(source):
+    """(commit, clean) of the source folder: the commit checked out, and whether tracked files are as
+    it has them; (why it is unknown, None) outside a repository or without git."""
     try:
         head = subprocess.run(["git", "-C", source, "rev-parse", "--short=12", "HEAD"],
                               capture_output=True, text=True, timeout=30)
         if head.returncode != 0:
-            return f"unknown ({source} is not in a git repository)"
+            return f"unknown ({source} is not in a git repository)", None
         changed = subprocess.run(["git", "-C", source, "status", "--porcelain", "--untracked-files=no"],
                                  capture_output=True, text=True, timeout=30)
     except (OSError, subprocess.TimeoutExpired) as error:
-        return f"unknown (git: {error})"
-    return head.stdout.strip() + (" with uncommitted changes" if changed.stdout.strip() else "")
+        return f"unknown (git: {error})", None
+    return head.stdout.strip(), not changed.stdout.strip()
+
+
+def git_commit(source):
+    """The commit checked out in the source folder, and whether tracked files differ from it."""
+    commit, clean = git_state(source)
+    return commit + (" with uncommitted changes" if clean is False else "")
 
 
 def processor_model():

@@ -6,7 +6,11 @@ as the tables do; a value that is no number (NaN, an infinity) is written as nul
 such number. The file is written whole or not at all: a document that cannot be written leaves any
 earlier file of that name as it was. A symbolic link is followed, and the file it names is replaced;
 anything but a regular file (a folder, a device, a pipe) is refused. A benchmark checks the path with
-check() before it runs, so that a long run's results are not lost at its end for a typing error."""
+check() before it runs, so that a long run's results are not lost at its end for a typing error.
+
+Every document is of one family (SCHEMA) and says which version of it (VERSION) it follows; the
+version changes whenever a field changes its meaning or a reader could not read a document as
+before, and a reader refuses a version it does not know rather than guess."""
 
 import json
 import math
@@ -15,7 +19,9 @@ import stat
 import tempfile
 import time
 
-from . import ROOT, build_conditions
+from . import ROOT, build_conditions, identity
+
+SCHEMA, VERSION = "pibench results", 1
 
 
 def spread(value):
@@ -23,27 +29,19 @@ def spread(value):
     return dict(value._asdict())
 
 
-def processor():
-    """The processor's model name, with its family and model numbers where /proc/cpuinfo has them
+def processor(facts):
+    """The processor's model name, with its family and model numbers where identity.facts() has them
     (the name alone may say no more than the vendor's line of processors)."""
-    fields = {}
-    try:
-        with open("/proc/cpuinfo", errors="replace") as file:
-            for line in file:
-                if not line.strip():
-                    break  # the first processor's block
-                name, _, value = line.partition(":")
-                fields[name.strip()] = value.strip()
-    except OSError:
-        pass
-    numbers = [f"{name} {fields[key]}" for key, name in (("cpu family", "family"), ("model", "model"))
-               if key in fields]
-    return build_conditions.processor_model() + (f" ({', '.join(numbers)})" if numbers else "")
+    numbers = [f"{name} {facts[name]}" for name in ("family", "model") if facts.get(name) is not None]
+    name = facts.get("processor") or build_conditions.processor_model()
+    return name + (f" ({', '.join(numbers)})" if numbers else "")
 
 
 def machine(build, programs):
-    """The processor, its cores, the commit, the compiler and the flags each of `programs` (CMake
-    targets) was compiled with, as a JSON object; each fact that cannot be found says why."""
+    """The machine's identity (identity.facts()), the processors this process may use and those
+    online, the commit and whether the tree was clean, the compiler and the flags each of `programs`
+    (CMake targets) was compiled with, as a JSON object; each fact of the build that cannot be found
+    says why."""
     cache = build_conditions.read_cache(build) or {}
     source = cache.get("CMAKE_HOME_DIRECTORY") or ROOT
     compiler = build_conditions.read_compiler(build)
@@ -58,11 +56,15 @@ def machine(build, programs):
                                                     cache.get(f"CMAKE_CXX_FLAGS_{build_type.upper()}", "")]))
         else:
             flags[program] = f"unknown (no CMakeCache.txt in {build})"
+    facts = identity.facts()
+    commit, clean = build_conditions.git_state(source)
     return {
-        "processor": processor(),
+        **facts,
+        "processor": processor(facts),
         "cores": len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count(),
         "online": os.cpu_count(),
-        "commit": build_conditions.git_commit(source),
+        "commit": commit,
+        "clean": clean,
         "compiler": (f"{compiler[0]} {compiler[1]} ({compiler[2]})" if compiler
                      else f"unknown (no CMake compiler record in {build})"),
         "build type": build_type,
@@ -71,8 +73,10 @@ def machine(build, programs):
 
 
 def document(benchmark, build, programs, **results):
-    """The whole document: which benchmark, when, on what, then its own results."""
-    return {"benchmark": benchmark, "date": time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime()),
+    """The whole document: its family and version, which benchmark, when, on what, then its own
+    results."""
+    return {"schema": SCHEMA, "version": VERSION, "benchmark": benchmark,
+            "date": time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime()),
             "machine": machine(build, programs), **results}
 
 

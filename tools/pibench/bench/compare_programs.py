@@ -22,10 +22,9 @@ import os
 import re
 import subprocess
 import sys
-import time
 from typing import Callable, NamedTuple
 
-from .. import noise
+from .. import launch, noise
 from .. import results as results_file
 from .command_line import Parser, json_file
 
@@ -217,30 +216,17 @@ class Refused(Exception):
 def timed_run(build, program, cpu, labels=None):
     command = [os.path.join(build, program.command[0]), *program.command[1:]]
     environment = dict(os.environ, **dict(program.environment))
-    # A program pinned to one processor inherits the pin from this process for the time of its
-    # run. Pinning it in the child instead (preexec_fn) makes Python copy its whole process with
-    # fork, where it otherwise starts the program with vfork: 1.8 ms more of launch here, all of
-    # it the benchmark's own, in every pinned time.
-    processors = os.sched_getaffinity(0) if cpu is not None else None
     try:
-        if processors is not None:
-            os.sched_setaffinity(0, {cpu})
-        start = time.perf_counter()
-        run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                             env=environment)
-        elapsed = time.perf_counter() - start
+        run = launch.run(command, environment, cpu)
     except (OSError, subprocess.SubprocessError) as error:
         raise Refused(f"{' '.join(command)} could not be started: {error}") from None
-    finally:
-        if processors is not None:
-            os.sched_setaffinity(0, processors)
-    out = run.stdout.decode(errors="replace")
-    if run.returncode != 0 or not program.check(out):
-        raise Refused(f"{' '.join(command)}: status {run.returncode}, output {out!r}; "
+    out = run.out
+    if run.status != 0 or not program.check(out):
+        raise Refused(f"{' '.join(command)}: status {run.status}, output {out!r}; "
                       f"wanted status 0 and {program.expected}")
     if labels is not None and program.label is not None:
         labels[program.group, program.name] = program.label(out)
-    return elapsed
+    return run.elapsed
 
 
 def rounds_of(build, programs, rounds, cpu, labels=None):

@@ -9,11 +9,10 @@ import subprocess
 import sys
 import time
 
+from ..identity import RUNTIME_PREFIXES
 from .plan import BY_NAME, counted, workers
 from .report_line import parse_detailed, parse_report
 
-# The variables of the OpenMP runtimes: the standard's, and GCC's and LLVM's own.
-RUNTIME_PREFIXES = ("OMP_", "GOMP_", "KMP_")
 SUM = re.compile(r"0x[0-9A-F]{16}")
 # How long a run past its time limit has to end on SIGTERM (a launcher stops its ranks and removes
 # its files) before everything it started is killed.
