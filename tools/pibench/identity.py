@@ -51,7 +51,7 @@ def processor_facts(cpuinfo):
     cores = {(block.get("physical id"), block.get("core id")) for block in blocks
              if "core id" in block}
     threads = len(blocks)
-    flags = first.get("flags", first.get("Features", "")).split()
+    flags = processor_flags(cpuinfo)
     return {
         "processor": first.get("model name") or first.get("cpu model") or None,
         "vendor": first.get("vendor_id") or first.get("vendor") or None,
@@ -62,6 +62,13 @@ def processor_facts(cpuinfo):
         "threads per core": threads // len(cores) if cores and threads % len(cores) == 0 else None,
         "hypervisor": "hypervisor" in flags if flags else None,
     }
+
+
+def processor_flags(cpuinfo):
+    """The first processor's feature flags in /proc/cpuinfo's text, as a set."""
+    blocks = cpuinfo_blocks(cpuinfo or "")
+    first = blocks[0] if blocks else {}
+    return set(first.get("flags", first.get("Features", "")).split())
 
 
 def memory_bytes(meminfo):

@@ -123,9 +123,13 @@ def finite(value):
 
 
 def write(path, content):
-    """Writes the document to the file `path` names, through a file beside it renamed into place once
+    """Writes the document to the file `path` names, as write_text() does."""
+    write_text(path, json.dumps(finite(content), indent=2, ensure_ascii=False, allow_nan=False) + "\n")
+
+
+def write_text(path, text):
+    """Writes `text` to the file `path` names, through a file beside it renamed into place once
     complete. Raises OSError, with check()'s reason where it refuses the path."""
-    text = json.dumps(finite(content), indent=2, ensure_ascii=False, allow_nan=False) + "\n"
     refusal = check(path)
     if refusal is not None:
         raise OSError(refusal)
@@ -136,9 +140,10 @@ def write(path, content):
         mask = os.umask(0)
         os.umask(mask)
         mode = 0o666 & ~mask  # as open() would make it, not mkstemp's owner-only
-    handle, temporary = tempfile.mkstemp(dir=os.path.dirname(file), prefix=".results-", suffix=".json")
+    handle, temporary = tempfile.mkstemp(dir=os.path.dirname(file), prefix=".results-",
+                                         suffix=os.path.splitext(file)[1])
     try:
-        with os.fdopen(handle, "w") as out:
+        with os.fdopen(handle, "w", encoding="utf-8") as out:
             os.fchmod(out.fileno(), mode)
             out.write(text)
         os.replace(temporary, file)

@@ -5,6 +5,7 @@ command line is good, so that a typing error (a --json FILE that could not be wr
 refused before the build."""
 
 import argparse
+import os
 
 from .. import ROOT, results, version
 
@@ -42,6 +43,12 @@ class Parser(argparse.ArgumentParser):
         if parsed.check_options:
             self.exit(0)
         return parsed
+
+
+def caller_path(text):
+    """A file named on the command line, taken from the folder tools/benchmark was started in (it
+    changes to the project's folder before it starts a script)."""
+    return os.path.join(os.environ.get("PIBENCH_CALLER_FOLDER", os.getcwd()), text)
 
 
 def whole_number(low, high, name):

@@ -1,0 +1,1 @@
+"""tools/benchmark --compare: result files side by side, by ratio, interval and verdict (bench/compare-results)."""
