@@ -47,7 +47,7 @@ def main(argv):
         results = []
         for name in args.files:
             try:
-                results.append(reading.read(caller_path(name)))
+                results.append(reading.read(caller_path(name))._replace(path=name))
             except reading.Refused as refusal:
                 raise reading.Refused(f"{name}: {refusal}") from None
         comparison.comparable(results)

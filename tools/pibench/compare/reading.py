@@ -84,7 +84,8 @@ def parsed(text):
     try:
         return json.loads(text, parse_constant=refuse)
     except json.JSONDecodeError as error:
-        if error.pos >= len(text.rstrip()):
+        # An unterminated string runs to the end: JSON's strings hold no raw line ends.
+        if error.pos >= len(text.rstrip()) or error.msg.startswith("Unterminated string"):
             raise Refused("truncated: the JSON ends before the document does") from None
         raise Refused(f"not JSON (line {error.lineno}, column {error.colno}: {error.msg})") from None
     except (ValueError, RecursionError) as error:
