@@ -23,6 +23,9 @@ TOOLS = [
     ([BASH, "tools/benchmark", "--kernels"], "tools/benchmark"),
     ([BASH, "tools/benchmark", "--programs"], "compare-programs"),
     ([BASH, "tools/benchmark", "--cluster"], "compare-cluster"),
+    ([BASH, "tools/benchmark", "--compare"], "tools/benchmark --compare"),
+    ([sys.executable, "bench/measure-machine"], "tools/benchmark"),
+    ([sys.executable, "bench/compare-results"], "tools/benchmark --compare"),
     ([sys.executable, "bench/compare-programs"], "compare-programs"),
     ([sys.executable, "bench/compare-cluster"], "compare-cluster"),
     ([sys.executable, "bench/kernel-table"], "kernel-table"),
@@ -125,6 +128,19 @@ class CommandLines(unittest.TestCase):
              "compare-cluster: argument --json: /nonexistent/folder: no such folder"),
             (benchmark + ["--programs", "--json", "/dev/null"], "/dev/null is not a regular file"),
             (benchmark + ["--kernels", "--json", self.folder.name], "is not a regular file"),
+            # The machine's number and --compare, by their own script.
+            (benchmark + ["--rounds", "2"],
+             "tools/benchmark: argument --rounds: must be a whole number of at least 3"),
+            (benchmark + ["--save", "/nonexistent/folder/x.json"],
+             "tools/benchmark: argument --save: /nonexistent/folder: no such folder"),
+            (benchmark + ["--save", "/dev/null"], "/dev/null is not a regular file"),
+            (benchmark + ["--label"], "tools/benchmark: argument --label: expected one argument"),
+            (benchmark + ["--rounds", "3", "--kernels"], "tools/benchmark: unrecognized arguments: --kernels"),
+            (benchmark + ["--compare"], "tools/benchmark --compare: the following arguments are required: FILE"),
+            (benchmark + ["--compare", "a.json"],
+             "tools/benchmark --compare: needs two result files or more"),
+            (benchmark + ["--compare", "a.json", "b.json", "--html", "/nonexistent/folder/x.html"],
+             "tools/benchmark --compare: argument --html: /nonexistent/folder: no such folder"),
         ]
         for command, says in cases:
             with self.subTest(args=command[2:]):
@@ -150,6 +166,8 @@ class CommandLines(unittest.TestCase):
         ("--programs", ["--rounds N", "--cpu N", "--only GROUP"], [sys.executable, "bench/compare-programs"]),
         ("--cluster", ["--rounds N", "--intervals N", "--hosts", "--mpirun PATH"],
          [sys.executable, "bench/compare-cluster"]),
+        ("--compare", ["--markdown", "--html FILE"], [sys.executable, "bench/compare-results"]),
+        ("(no mode)", ["--rounds N", "--save FILE", "--label TEXT"], [sys.executable, "bench/measure-machine"]),
     ]
 
     def test_benchmark_help_describes_every_option_and_status(self):
@@ -157,11 +175,11 @@ class CommandLines(unittest.TestCase):
                               timeout=120, env=self.bare, cwd=ROOT)
         self.assertEqual((done.returncode, done.stderr), (0, ""))
         body = done.stdout.split("\n\n", 1)[1]  # after the usage: each option on a line of its own
-        for option in ("--kernels", "--programs", "--cluster", "--json FILE", "--version"):
+        for option in ("--kernels", "--programs", "--cluster", "--compare", "--json FILE", "--version"):
             self.assertRegex(body, rf"(?m)^  {option} ")
         for mode, options, script in self.MODES:
             with self.subTest(mode=mode):
-                section = re.search(rf"(?ms)^  {mode} .*?(?=^  \S)", body).group(0)
+                section = re.search(rf"(?ms)^  {re.escape(mode)} .*?(?=^  \S)", body).group(0)
                 for option in options:
                     self.assertRegex(section, rf"(?m)^    {option} ", "not described under its mode")
                 own = subprocess.run(script + ["--help"], capture_output=True, text=True, timeout=120,
