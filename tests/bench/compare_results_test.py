@@ -80,7 +80,7 @@ class CommittedResults(CompareCase):
     def test_the_readme_example(self):
         results = [reading.read(EVERY), reading.read(SEVEN)]
         table = comparison.rows(results)
-        status, summary = comparison.conclusion(results, table)
+        status, summary = comparison.conclusion(table)
         for args, render in (((), tables.terminal), (("--markdown",), tables.markdown)):
             with self.subTest(args=args):
                 done = compare(EVERY, SEVEN, *args)
@@ -175,7 +175,7 @@ class Refusals(CompareCase):
             ("garbage.json", text.replace('"rounds"', '"rounds" "'), "garbage.json: not JSON (line "),
             ("nan.json", text.replace(f'"rounds": {rounds}', '"rounds": NaN'), "nan.json: not JSON (NaN is not JSON)"),
             ("binary.json", b"\x89PNG\r\n\x1a\n\xff\xfe", "binary.json: not text: not a result file"),
-            ("doubled.json", doubled, f"doubled.json: pi_serial: its median "),
+            ("doubled.json", doubled, "doubled.json: pi_serial: its median "),
             ("fewer.json", fewer, f"fewer.json: pi_parallel: {rounds - 1} times where the run had {rounds} rounds"),
             ("more.json", more_rounds, f"more.json: pi_serial: {rounds} times where the run had {rounds + 1} rounds"),
             ("string.json", not_a_time, "string.json: pi_serial: 'ms' holds something that is not a time"),

@@ -100,7 +100,7 @@ class PageInBrowser(unittest.TestCase):
                          [["A", results[0].label], ["B", results[1].label]])
         medians = [tables.cells(row)[2] for row in table]
         self.assertEqual([t for t in shown.texts if t in medians], medians)
-        self.assertIn(comparison.conclusion(results, table)[1], dom)
+        self.assertIn(comparison.conclusion(table)[1], dom)
 
         picture = os.path.join(self.folder, "page.png")
         _, console = browser.look(path, f"--screenshot={picture}", "--window-size=900,1300",

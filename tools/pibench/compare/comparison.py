@@ -86,7 +86,7 @@ def rows(results):
     return table
 
 
-def conclusion(results, table):
+def conclusion(table):
     """(exit status, sentence) of the whole comparison."""
     if any(row.flags and row.flags[0].startswith("WRONG") for row in table):
         return WRONG, (f"a result holds wrong results: its times are not of the right computation "

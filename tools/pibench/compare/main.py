@@ -55,7 +55,7 @@ def main(argv):
         print(f"{PROG}: {refusal}", file=sys.stderr)
         return comparison.COMMAND_LINE
     table = comparison.rows(results)
-    status, summary = comparison.conclusion(results, table)
+    status, summary = comparison.conclusion(table)
     print((tables.markdown if args.markdown else tables.terminal)(results, table, summary), end="")
     if args.html:
         try:
