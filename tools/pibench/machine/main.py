@@ -112,13 +112,26 @@ def measure(args, allowed):
     round_seconds = sum(runs.seconds[0] for runs in warm.values())
     count = args.rounds or rounds.chosen_rounds(round_seconds, len(MEASURED))
     chosen = rounds.how_chosen(count, round_seconds, args.rounds is not None)
-    others = ", ".join(p.name for p in MEASURED if not p.pinned)
+    others = " and ".join(p.name for p in MEASURED if not p.pinned)
     print(f"\nmeasuring {chosen}; whole-process wall time; pi_serial pinned to processor {cpu}, {others} on "
           f"all {len(allowed)}:")
     sys.stdout.flush()
     measured = rounds_of(args.build, MEASURED, count, cpu, allowed, progress_line)
     warm_up = {name: runs.seconds[0] for name, runs in warm.items()}
     return cpu, count, chosen, warm_up, measured
+
+
+def judged(shown_runs, measured, share):
+    """(exit status, summary) of a run: wrong where any run was, else busy or quiet by the largest
+    share of a program's processors that others took (None: not known)."""
+    if not all(entry["right"] for entry in shown_runs) or not all(
+            o.right for runs in measured.values() for o in runs.outcomes):
+        return WRONG, "a program printed a wrong result"
+    if busy.is_busy(share):
+        return BUSY, "every run right, on a busy machine"
+    if share is None:
+        return RIGHT, "every run right; whether the machine was busy could not be told"
+    return RIGHT, "every run right, on a quiet machine"
 
 
 def main(argv):
@@ -152,14 +165,10 @@ def main(argv):
     print(table.load_text(load_before, load_after))
     share, name = table.business(MEASURED, measured)
     warning = table.warning(share, name)
-    wrong = not all(entry["right"] for entry in shown_runs) or not all(
-        o.right for runs in measured.values() for o in runs.outcomes)
-    status = WRONG if wrong else BUSY if warning else RIGHT
-    summary = {WRONG: "a program printed a wrong result", BUSY: "every run right, on a busy machine",
-               RIGHT: "every run right, on a quiet machine"}[status]
+    status, summary = judged(shown_runs, measured, share)
     if warning:
         print(warning)
-    if wrong:
+    if status == WRONG:
         print(f"WRONG: {summary} (exit status {status}): this machine does not compute as it should.")
     try:
         content = document.content(MEASURED, measured, cpu, allowed, label=args.label, rounds=count,
