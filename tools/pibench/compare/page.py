@@ -17,7 +17,8 @@ ROW, TOP, BOTTOM = 26, 30, 34  # a result's row; a panel's title; its axis
 STYLE = """
 body { font-family: sans-serif; margin: 2em; color: #222; max-width: 60em; }
 table { border-collapse: collapse; margin: 1em 0; }
-th, td { padding: 0.25em 0.7em; border-bottom: 1px solid #ccc; text-align: left; }
+th, td { padding: 0.25em 0.7em; border-bottom: 1px solid #ccc; text-align: left; white-space: nowrap; }
+#results td { white-space: normal; }
 td.number { text-align: right; font-variant-numeric: tabular-nums; }
 .flag { color: #b00020; font-weight: bold; }
 svg text { font-family: sans-serif; font-size: 12px; fill: #222; }
@@ -105,7 +106,7 @@ def page(results, table, summary):
 </head>
 <body>
 <h1>pibench: results compared</h1>
-<p>Each program's whole-process wall time at {results[0].intervals} intervals: the median of the rounds and
+<p>Each program's whole-process wall time at {results[0].intervals:,} intervals: the median of the rounds and
 their middle half (q1-q3); the ratio of each result's times to A's, the median over every pairing of
 their runs, with its {HEADER[5]} by ranks; faster or slower where the whole interval lies on one side
 of 1.</p>
