@@ -191,7 +191,9 @@ class Refusals(CompareCase):
                     self.write_json(name, content)
                 self.refused(says, EVERY, name)
         os.mkdir(os.path.join(self.folder, "folder.json"))
-        self.refused("folder.json: cannot be read (Is a directory)", EVERY, "folder.json")
+        self.refused("folder.json: not a regular file: not a result file", EVERY, "folder.json")
+        os.mkfifo(os.path.join(self.folder, "pipe.json"))  # no writer: opened, it would wait for ever
+        self.refused("pipe.json: not a regular file: not a result file", EVERY, "pipe.json")
         self.refused("none.json: cannot be read (No such file or directory)", "none.json", EVERY)
 
     def test_different_work_is_not_divided(self):

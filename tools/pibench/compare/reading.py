@@ -6,6 +6,7 @@ what is wrong (Refused), never taken in part and never a traceback."""
 import json
 import math
 import os
+import stat
 from typing import NamedTuple
 
 from .. import noise
@@ -65,7 +66,11 @@ def field(document, name, kinds, where=""):
 
 
 def text_of(path):
+    """The file's text; a folder, a device or a pipe is refused before it is opened, since reading a
+    pipe could wait for ever."""
     try:
+        if not stat.S_ISREG(os.stat(path).st_mode):
+            raise Refused("not a regular file: not a result file")
         with open(path, "rb") as file:
             data = file.read(MOST_BYTES + 1)
     except OSError as error:
