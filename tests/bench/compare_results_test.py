@@ -40,13 +40,17 @@ def loaded(path):
 
 
 def with_times(document, times, **changes):
-    """A copy of the document with each named program's times replaced (its spread made anew), and
-    other top-level fields changed."""
+    """A copy of the document with each named program's times replaced (its spread made anew, its
+    values and sums as many as its times, and the rounds too), and other top-level fields changed."""
     made = copy.deepcopy(document)
     for entry in made["programs"]:
         if entry["name"] in times:
             entry["ms"] = list(times[entry["name"]])
             entry["spread"] = dict(noise.spread(entry["ms"])._asdict())
+            for name in ("values", "sums", "reported ms"):
+                if entry[name] is not None:
+                    entry[name] = (entry[name] * len(entry["ms"]))[:len(entry["ms"])]
+            made["rounds"] = len(entry["ms"])
     made.update(changes)
     return made
 
@@ -86,11 +90,11 @@ class CommittedResults(CompareCase):
                 done = compare(EVERY, SEVEN, *args)
                 self.assertEqual((done.returncode, done.stderr), (status, ""))
                 self.assertEqual(done.stdout, render(results, table, summary))
-        # Half the processors: the programs on every processor are slower, by a factor near two.
+        # Seven processors of fifteen: the programs on every processor are slower, by two or more.
         verdicts = {row.program: row for row in table if row.index == 1}
         for name in ("pi_parallel", "pi_exact"):
             self.assertEqual(verdicts[name].verdict, interval.SLOWER)
-            self.assertTrue(1.5 < verdicts[name].ratio.low < verdicts[name].ratio.high < 2.5, verdicts[name])
+            self.assertTrue(1.8 < verdicts[name].ratio.low < verdicts[name].ratio.high < 3.0, verdicts[name])
         self.assertEqual(status, comparison.SLOWER)
         self.assertEqual([p.processors for p in results[1].programs][1], tuple(range(7)))
 

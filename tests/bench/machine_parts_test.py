@@ -103,9 +103,10 @@ class Busy(unittest.TestCase):
 
     def test_the_warning_names_the_program_and_the_share(self):
         self.assertIsNone(table.warning(0.05, "pi_parallel"))
+        self.assertIn("took 10.5 % of", table.warning(0.105, "pi_parallel"))  # above the limit, as printed
         self.assertIsNone(table.warning(None, None))
         self.assertEqual(table.warning(0.234, "pi_parallel"),
-                         "WARNING: the machine was busy: other processes took 23 % of the processors pi_parallel "
+                         "WARNING: the machine was busy: other processes took 23.4 % of the processors pi_parallel "
                          "ran on during its runs (more than 10 %). These times are not this machine's own: do not "
                          "compare them; measure again when it is idle.")
 

@@ -73,6 +73,6 @@ def warning(share, name):
     """The plain warning of a busy machine, or None where it was quiet (or could not be told)."""
     if not busy.is_busy(share):
         return None
-    return (f"WARNING: the machine was busy: other processes took {share * 100:.0f} % of the processors "
+    return (f"WARNING: the machine was busy: other processes took {share * 100:.1f} % of the processors "
             f"{name} ran on during its runs (more than {busy.BUSY_SHARE * 100:.0f} %). These times are "
             f"not this machine's own: do not compare them; measure again when it is idle.")
