@@ -186,9 +186,18 @@ class Accuracy(unittest.TestCase):
         self.assertEqual(done.returncode, 0)
         for text in ("--points", "--build", "--out", "--timeout", "--version", "exit status", "2^52"):
             self.assertIn(text, done.stdout)
-        for args, says in ((["--points", "1"], "argument -n/--points: must be a whole number of at least 2"),
+        taken = os.path.join(self.folder.name, "taken")
+        with open(taken, "w"):
+            pass
+        for args, says in ((["--points", "1"], "argument -n/--points: must be a whole number from 2 to 10000"),
+                           # no run without end, nor a set of counts that fills the memory
+                           (["--points", "99999999999"], "argument -n/--points: must be a whole number from 2 "
+                                                         "to 10000, not '99999999999'"),
                            (["--timeout", "0"], "argument --timeout: must be a positive number of seconds"),
-                           (["--point", "5"], "unrecognized arguments: --point 5")):
+                           (["--point", "5"], "unrecognized arguments: --point 5"),
+                           # the files checked before the first run, not after the last
+                           (["--out", "/dev/full"], "argument -o/--out: /dev/full is not a folder"),
+                           (["--out", os.path.join(taken, "out")], f"argument -o/--out: {taken} is not a folder")):
             with self.subTest(args=args):
                 done = self.accuracy(*args)
                 self.assertEqual(done.returncode, 2)

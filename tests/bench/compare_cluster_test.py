@@ -1,13 +1,17 @@
 """bench/compare-cluster on stand-in programs and a stand-in MPI launcher, on two processors: the table
 and the goal lines it prints, and the same as JSON with --json, on this machine and across test hosts
-(a stand-in for tools/hosts' folder of helpers)."""
+(a stand-in for tools/hosts' folder of helpers); a launcher that is not there; and Ctrl-C, here and
+inside the test hosts of tools/hosts itself, where root may make them."""
 
 import json
 import os
+import re
+import signal
 import subprocess
 import sys
 import tempfile
 import textwrap
+import time
 import unittest
 
 from bench_tools import BENCH
@@ -154,6 +158,105 @@ class CompareCluster(unittest.TestCase):
         self.assertIn("| pi_cluster | 2 × 1 |", done.stdout, "the table is printed all the same")
         self.assertTrue(done.stderr.startswith(f"compare-cluster: the results could not be written to {results}: "),
                         done.stderr)
+
+    def test_a_launcher_that_is_not_there(self):
+        for mode in ([], ["--hosts"], ["--hosts", "--sweep"]):
+            with self.subTest(mode=mode):
+                done = self.compare(*mode, "--mpirun", "/nonexistent")
+                self.assertEqual((done.returncode, done.stdout), (4, ""))
+                self.assertEqual(done.stderr, "compare-cluster: no MPI launcher /nonexistent: name an executable "
+                                              "file or a command on PATH with --mpirun\n")
+
+    def test_a_launcher_that_cannot_start(self):
+        with open(self.mpirun, "w") as file:  # found by its path, with no interpreter to start it
+            file.write("#!/nonexistent/interpreter\n")
+        done = self.compare("--mpirun", self.mpirun)
+        self.assertEqual(done.returncode, 4)
+        self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+        self.assertTrue(done.stderr.startswith(f"compare-cluster: {self.mpirun} could not be started: "), done.stderr)
+
+
+# A stand-in for pi_exact and for the launcher that never ends: it starts a process inside test host
+# node2 where there are test hosts, says it is running (the fixture's folder into STANDIN_READY), and
+# sleeps.
+SLEEPER = """import os, subprocess, sys, time
+hosts = os.environ.get("PIBENCH_HOSTS", "")
+if hosts:
+    subprocess.Popen([os.path.join(hosts, "run"), "node2", "sleep", os.environ["STANDIN_SLEEP"]])
+with open(os.environ["STANDIN_READY"] + ".part", "w") as ready:
+    ready.write(hosts)
+os.rename(os.environ["STANDIN_READY"] + ".part", os.environ["STANDIN_READY"])
+time.sleep(600)
+"""
+
+
+class Interrupted(unittest.TestCase):
+    """Ctrl-C (SIGINT to the terminal's process group) or a SIGINT to the benchmark alone, during a
+    run: one line and status 130; across hosts, only once the fixture is torn down, with nothing of it
+    left."""
+    SLEEP = f"602.{os.getpid()}"
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        self.build = os.path.join(self.folder.name, "build")
+        write(os.path.join(self.build, "exact", "pi_exact"), SLEEPER)
+        write(os.path.join(self.build, "cluster", "pi_cluster"), SLEEPER)
+        self.mpirun = os.path.join(self.folder.name, "mpirun")
+        write(self.mpirun, SLEEPER)
+        self.ready = os.path.join(self.folder.name, "ready")
+
+    def interrupt(self, mode, to_group):
+        """The finished benchmark, interrupted once a program of it runs, and the fixture's folder."""
+        env = dict(os.environ, STANDIN_READY=self.ready, STANDIN_SLEEP=self.SLEEP)
+        env.pop("PIBENCH_HOSTS", None)
+        benchmark = subprocess.Popen([sys.executable, os.path.join(BENCH, "compare-cluster"), "--build", self.build,
+                                      "--rounds", "3", "--mpirun", self.mpirun, *mode], env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                     start_new_session=True)
+
+        def end():
+            if benchmark.poll() is None:
+                os.killpg(benchmark.pid, signal.SIGKILL)
+            benchmark.communicate()
+        self.addCleanup(end)
+        deadline = time.monotonic() + 120
+        while not os.path.exists(self.ready) and benchmark.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if benchmark.poll() == 77:
+            self.skipTest("this machine does not allow network namespaces here")
+        self.assertTrue(os.path.exists(self.ready), "no program started")
+        with open(self.ready) as ready:
+            hosts = ready.read()
+        if to_group:
+            os.killpg(benchmark.pid, signal.SIGINT)
+        else:
+            benchmark.send_signal(signal.SIGINT)
+        out, err = benchmark.communicate(timeout=120)
+        return benchmark.returncode, out, err, hosts
+
+    def test_on_this_machine(self):
+        status, out, err, _ = self.interrupt([], to_group=True)
+        self.assertEqual((status, out, err), (130, "", "compare-cluster: interrupted, nothing written\n"))
+
+    def test_across_test_hosts(self):
+        if os.geteuid() != 0:
+            self.skipTest("the test hosts are network namespaces, which only root can make")
+        for to_group in (True, False):
+            with self.subTest(to="the process group, as Ctrl-C" if to_group else "the benchmark alone"):
+                if os.path.exists(self.ready):
+                    os.remove(self.ready)
+                status, out, err, hosts = self.interrupt(["--hosts", "--intervals", "100000000"], to_group)
+                self.assertEqual((status, out), (130, ""), err)
+                self.assertEqual(err, "compare-cluster: interrupted, nothing written; the test hosts are torn "
+                                      "down\n")
+                self.assertFalse(os.path.exists(hosts), hosts)
+                fixture = re.fullmatch(r"/tmp/(pibench-hosts-\d+)\.\w+", hosts).group(1)
+                namespaces = subprocess.run(["ip", "netns", "list"], stdout=subprocess.PIPE, text=True).stdout
+                self.assertNotIn(fixture + "-", namespaces)
+                self.assertEqual([name for name in os.listdir("/etc/netns") if name.startswith(fixture + "-")], [])
+                left = subprocess.run(["pgrep", "-f", f"sleep {self.SLEEP}|{self.build}"], stdout=subprocess.PIPE)
+                self.assertEqual(left.stdout, b"", "a process of the benchmark left running")
 
 
 if __name__ == "__main__":

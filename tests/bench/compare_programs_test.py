@@ -291,6 +291,8 @@ class CompareStandIns(unittest.TestCase):
         done = self.compare("--only", "parallel", "--json", results, removes=gone)
         self.assertEqual(done.returncode, 4)
         self.assertIn("| parallel | pi_parallel |", done.stdout, "the table is printed all the same")
+        # The last line says the status the run ends with, whatever the goals' verdict.
+        self.assertRegex(done.stdout.splitlines()[-1], r"; the results could not be written \(exit status 4\)$")
         self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
         self.assertTrue(done.stderr.startswith(f"compare-programs: the results could not be written to {results}: "),
                         done.stderr)
@@ -310,7 +312,10 @@ class CompareStandIns(unittest.TestCase):
             (["--cpu", "99999"], "argument --cpu: '99999' is not a processor this process may run on; those are"),
             (["--cpu", "-1"], "argument --cpu: '-1' is not a processor"),
             (["--cpu", "one"], "argument --cpu: 'one' is not a processor"),
-            (["--rounds", "2"], "argument --rounds: must be a whole number of at least 3"),
+            (["--rounds", "2"], "argument --rounds: must be a whole number from 3"),
+            (["--rounds", "99999999999999999999999"], "argument --rounds: must be a whole number from 3 (fewer "
+                                                      "rounds have no interquartile range) to 1000, not "
+                                                      "'99999999999999999999999'"),
             (["--round", "5"], "unrecognized arguments: --round 5"),  # no guessing at abbreviations
         ]
         for args, says in cases:

@@ -101,14 +101,23 @@ class CommandLines(unittest.TestCase):
         measure = [BASH, os.path.join(ROOT, "bench", "build-and-measure")]
         benchmark = [BASH, os.path.join(ROOT, "tools", "benchmark")]
         cases = [
-            (measure + ["--kernels", "--rounds", "1"], "--rounds must be a whole number of at least 3"),
+            (measure + ["--kernels", "--rounds", "1"], "--rounds must be a whole number from 3"),
+            # A number too large for bash's arithmetic is refused as any other, not by bash.
+            (measure + ["--kernels", "--rounds", "99999999999999999999999"],
+             "--rounds must be a whole number from 3 (fewer have no spread) to 1000, not "
+             "'99999999999999999999999'"),
             (measure + ["--kernels", "--rounds"], "--rounds needs a number"),
             (measure + ["--kernels", "--cpu", "3"],
              "--kernels takes only --rounds N and --json FILE, not '--cpu'"),
             (measure + ["--kernels", "--json"], "--json needs a file name"),
             (measure + ["--kernel"], "unknown option '--kernel'; the options are --kernels [--rounds N], --programs"),
             (measure + ["--programs", "--rounds", "2"],
-             "compare-programs: argument --rounds: must be a whole number of at least 3"),
+             "compare-programs: argument --rounds: must be a whole number from 3"),
+            (measure + ["--programs", "--rounds", "1001"], "to 1000, not '1001'"),
+            # Options that cannot go together, refused before the build as the others are.
+            (benchmark + ["--cluster", "--hosts", "--intervals", "1000"],
+             "compare-cluster: --intervals must be at least 100000000 with --hosts"),
+            (benchmark + ["--cluster", "--sweep"], "compare-cluster: --sweep is a sweep over test hosts: it needs --hosts"),
             (benchmark + ["--cluster", "--intervals", "0"],
              "compare-cluster: argument --intervals: must be a whole number from 1 to 2^52 = "
              "4503599627370496, not '0' (see compare-cluster --help)"),
@@ -141,6 +150,11 @@ class CommandLines(unittest.TestCase):
              "tools/benchmark --compare: needs two result files or more"),
             (benchmark + ["--compare", "a.json", "b.json", "--html", "/nonexistent/folder/x.html"],
              "tools/benchmark --compare: argument --html: /nonexistent/folder: no such folder"),
+            # The sweep's own files, likewise.
+            (benchmark + ["--cluster", "--hosts", "--sweep", "--csv", "/nonexistent/a.csv"],
+             "compare-cluster: argument --csv: /nonexistent: no such folder"),
+            (benchmark + ["--cluster", "--hosts", "--sweep", "--plot", "/dev/full"],
+             "compare-cluster: argument --plot: /dev/full is not a regular file"),
         ]
         for command, says in cases:
             with self.subTest(args=command[2:]):

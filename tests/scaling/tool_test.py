@@ -306,11 +306,33 @@ class Sweep(SweepCase):
                     self.assertIn(text, refusal[0])
                 self.assertIn("--build", refusal[0])
 
-    def test_an_output_folder_that_cannot_be_made(self):
-        self.programs()
-        with open(os.path.join(self.folder.name, "taken"), "w"):
+    def test_an_output_folder_that_cannot_be_made_is_refused_before_any_run(self):
+        taken = os.path.join(self.folder.name, "taken")
+        with open(taken, "w"):
             pass
-        self.out = os.path.join(self.folder.name, "taken", "out")
+        inside = os.path.join(self.folder.name, "inside")
+        os.makedirs(os.path.join(inside, "pi_parallel.csv"))
+        cases = [  # --out, what the refusal says
+            ("/dev/full", "/dev/full is not a folder"),
+            (taken, f"{taken} is not a folder"),
+            (os.path.join(taken, "out"), f"{taken} is not a folder, so {os.path.join(taken, 'out')} cannot be "
+                                         f"made in it"),
+            (inside, f"{os.path.join(inside, 'pi_parallel.csv')} is not a regular file"),
+        ]
+        self.programs()
+        for out, says in cases:
+            with self.subTest(out=out):
+                self.out = out
+                done = self.sweep("--threads", "1", "--repetitions", "1")
+                self.assertEqual((done.returncode, done.stdout), (2, ""), done.stderr)
+                self.assertIn(f"scaling: error: argument -o/--out: {says}", done.stderr)
+                self.assertFalse(os.path.exists(self.log), "a program ran")
+
+    def test_an_output_folder_that_goes_during_the_runs(self):
+        # A file takes the folder's place while the programs run: the table is printed all the same.
+        taker = f"import shutil\nshutil.rmtree({self.out!r}, True)\nopen({self.out!r}, 'a').close()\n"
+        self.programs(serial=taker + SERIAL)
+        os.makedirs(self.out)
         done = self.sweep("--threads", "1", "--repetitions", "1")
         self.assertEqual(done.returncode, 1)
         self.assertEqual(len(self.table(done.stdout)), 4, "the table comes first")
@@ -608,6 +630,15 @@ class Options(unittest.TestCase):
                                                             "whole numbers"),
             (["--program", "pi_cluster", "--bind", "close", "--ranks", "100000", "--threads", "1"],
              "--bind gives each rank cores of its own, and 100000 ranks of 1 thread need more than the "),
+            # A team no machine has, which the OpenMP runtime would ignore, or start by the thousand.
+            (["--threads", "99999999999999999999"], "a team of 99999999999999999999 threads would be more than "
+                                                   "4 threads a processor on these "),
+            (["--threads", "1,4000000"], "a team of 4000000 threads would be more than 4 threads a processor"),
+            (["--program", "pi_cluster", "--ranks", "2000000", "--threads", "1"],
+             "2000000 ranks of 1 thread would be more than 4 threads a processor"),
+            (["--program", "pi_cluster", "--ranks", "1000", "--threads", "1000"],
+             "1000 ranks of 1000 threads would be more than 4 threads a processor"),
+            (["--out", "/dev/full"], "argument -o/--out: /dev/full is not a folder"),
         ]
         for args, says in cases:
             with self.subTest(args=args):

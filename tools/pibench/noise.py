@@ -10,8 +10,9 @@ import argparse
 import statistics
 from typing import NamedTuple
 
-# Quartiles of fewer runs say nothing about the spread.
-MIN_RUNS = 3
+# Quartiles of fewer runs say nothing about the spread; a thousand rounds of a benchmark take hours
+# to days, and more are a typing error.
+MIN_RUNS, MAX_RUNS = 3, 1000
 
 BELOW, ABOVE, WITHIN_NOISE = "below", "above", "within noise"
 
@@ -33,10 +34,10 @@ def round_order(programs, round_):
 
 def rounds_option(text):
     """The argparse type of a benchmark's number of rounds: enough of them to have a spread."""
-    if not (text.isascii() and text.isdigit() and int(text) >= MIN_RUNS):
+    if not (text.isascii() and text.isdigit() and MIN_RUNS <= int(text) <= MAX_RUNS):
         raise argparse.ArgumentTypeError(
-            f"must be a whole number of at least {MIN_RUNS} (fewer rounds have no "
-            f"interquartile range), not {text!r}")
+            f"must be a whole number from {MIN_RUNS} (fewer rounds have no interquartile range) "
+            f"to {MAX_RUNS}, not {text!r}")
     return int(text)
 
 

@@ -15,7 +15,7 @@ import os
 import sys
 import time
 
-from .. import ROOT, build_conditions, version
+from .. import ROOT, build_conditions, out_folder, version
 from . import counts, figure, runs
 
 STATUSES = """exit status:
@@ -23,7 +23,7 @@ STATUSES = """exit status:
   1    a run was refused (a failure status, no report line or details, another interval count or
        method, details that do not add up, over the time limit), the program was missing, or the
        results could not be written: nothing is written
-  2    a wrong command line
+  2    a wrong command line (an --out that cannot be written into among them)
   130  interrupted: nothing is written"""
 NAME = "accuracy"
 
@@ -34,9 +34,14 @@ class Parser(argparse.ArgumentParser):
         self.exit(2, f"{self.prog}: error: {message} (see {self.prog} --help)\n")
 
 
-def at_least_two(text):
-    if not (text.isascii() and text.isdigit() and int(text) >= 2):
-        raise argparse.ArgumentTypeError(f"must be a whole number of at least 2, not {text!r}")
+# Each point is a run of the program, some of them of seconds: ten thousand take hours, and more are
+# a typing error.
+MOST_POINTS = 10_000
+
+
+def points_option(text):
+    if not (text.isascii() and text.isdigit() and 2 <= int(text) <= MOST_POINTS):
+        raise argparse.ArgumentTypeError(f"must be a whole number from 2 to {MOST_POINTS}, not {text!r}")
     return int(text)
 
 
@@ -54,9 +59,9 @@ def options(argv):
     parser = Parser(prog=NAME, description=__doc__, epilog=STATUSES, allow_abbrev=False,
                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--version", action="version", version=f"{NAME} (pibench) {version.read_version(ROOT)}")
-    parser.add_argument("-n", "--points", type=at_least_two, default=200, metavar="P",
-                        help="log-spaced interval counts from 10 to 2^52, the powers of ten added "
-                             "(default: 200)")
+    parser.add_argument("-n", "--points", type=points_option, default=200, metavar="P",
+                        help=f"log-spaced interval counts from 10 to 2^52, the powers of ten added, 2 "
+                             f"to {MOST_POINTS} (default: 200)")
     parser.add_argument("-b", "--build", default=os.path.join(ROOT, "build", "native"), metavar="FOLDER",
                         help="the build folder pi_exact is found in, as exact/pi_exact (default: "
                              "build/native)")
@@ -64,7 +69,11 @@ def options(argv):
                         help="where accuracy.csv and accuracy.png are written (default: out/accuracy)")
     parser.add_argument("--timeout", type=seconds, default=120.0, metavar="SECONDS",
                         help="refuse a run that takes longer than this (default: 120)")
-    return parser.parse_args(argv)
+    args = parser.parse_args(argv)
+    refusal = out_folder.check(args.out, ["accuracy.csv", "accuracy.png"])
+    if refusal is not None:
+        parser.error(f"argument -o/--out: {refusal}")
+    return args
 
 
 def find_program(build):

@@ -13,6 +13,7 @@ and the verdict go to FILE as JSON too, as compare-cluster writes its own.
 
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -21,6 +22,9 @@ from .. import ROOT, noise, results
 
 GOAL = 1.10
 MET, MISSED, UNDECIDED, FAILED = 0, 1, 3, 4
+INTERRUPTED = 128 + signal.SIGINT
+# Sixty-four hosts go in a few seconds; a machine loaded enough to take a minute has more to fear.
+TEARDOWN_S = 60
 HOSTS = (1, 2, 4)
 MIN_INTERVALS = 100_000_000  # a few milliseconds on every processor: no run reports 0 ms
 SLOW_HOST = "node5"
@@ -39,9 +43,46 @@ def run(argv, args):
     `argv` run again inside a fixture of its own."""
     if "PIBENCH_HOSTS" in os.environ:
         return main(args)
+    return in_fixture(FIXTURE, argv)
+
+
+class Stopped(Exception):
+    """SIGTERM, while the fixture runs."""
+
+
+def in_fixture(options, argv):
+    """compare-cluster `argv` run again inside a fixture of tools/hosts made with `options`, and its
+    exit status. Interrupted (Ctrl-C, SIGTERM), the fixture gets the signal and its teardown is
+    awaited, for at most TEARDOWN_S: the hosts, their processes and their folder go with it, where
+    leaving it at once would let nothing stop the runs inside it."""
     tool = os.path.join(ROOT, "tools", "hosts")
     script = os.path.join(ROOT, "bench", "compare-cluster")
-    return subprocess.run(["bash", tool, *FIXTURE, "--", sys.executable, script, *argv]).returncode
+
+    def stopped(number, frame):
+        raise Stopped
+
+    earlier = signal.signal(signal.SIGTERM, stopped)
+    fixture = subprocess.Popen(["bash", tool, *options, "--", sys.executable, script, *argv])
+    try:
+        return fixture.wait()
+    except (KeyboardInterrupt, Stopped) as interruption:
+        number = signal.SIGINT if isinstance(interruption, KeyboardInterrupt) else signal.SIGTERM
+    finally:
+        signal.signal(signal.SIGTERM, earlier)
+    # A second Ctrl-C, from an impatient user, would otherwise cut the wait for the teardown short.
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
+    signal.signal(signal.SIGTERM, signal.SIG_IGN)
+    fixture.send_signal(number)  # where it came to this process alone
+    try:
+        fixture.wait(timeout=TEARDOWN_S)
+        said = "the test hosts are torn down"
+    except subprocess.TimeoutExpired:
+        fixture.kill()
+        fixture.wait()
+        said = (f"the test hosts were not torn down within {TEARDOWN_S} s; the next tools/hosts clears "
+                f"what is left")
+    print(f"compare-cluster: interrupted, nothing written; {said}", file=sys.stderr)
+    return 128 + number
 
 
 def layouts(processors):

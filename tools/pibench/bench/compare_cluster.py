@@ -23,16 +23,18 @@ With --json FILE every median, quartile, cv, ratio and verdict goes to FILE as J
 machine and the build.
 
 exit status: 0 the goal met, 1 missed, 2 a wrong command line, 3 within noise, 4 a program failed
-or the JSON could not be written.
+or could not be started, or the JSON could not be written, 130 interrupted (Ctrl-C).
 """
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 
-from .. import ROOT, noise, results
+from .. import ROOT, noise, out_folder, results
 from . import cluster_hosts, hosts_sweep
+from .cluster_hosts import INTERRUPTED
 from .command_line import Parser, json_file, whole_number
 
 GOAL = 1.15  # pi_cluster's time over pi_exact's, at equal threads
@@ -71,8 +73,12 @@ def timed_run(command, threads):
     env = dict(os.environ, OMP_NUM_THREADS=str(threads), **MPI_ENVIRONMENT)
     if os.geteuid() == 0:
         env.update(ROOT_ENVIRONMENT)
-    run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
-                         timeout=600)
+    try:
+        run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                             timeout=600)
+    except OSError as error:
+        print(f"compare-cluster: {command[0]} could not be started: {error}", file=sys.stderr)
+        sys.exit(FAILED)
     out = run.stdout.decode()
     report, bits = REPORT.match(out), SUM.search(out)
     if run.returncode != 0 or not report or not bits:
@@ -96,9 +102,23 @@ def together(parser, args):
     if args.hosts and not args.sweep and args.intervals < cluster_hosts.MIN_INTERVALS:
         parser.error(f"--hosts: --intervals must be at least {cluster_hosts.MIN_INTERVALS}: shorter runs "
                      f"report 0 ms")
+    if args.sweep:  # only the sweep writes them: a run without it needs no writable out/
+        for option, path in (("--csv", args.csv), ("--csv", hosts_sweep.result_path(args.csv)),
+                             ("--plot", args.plot)):
+            refusal = out_folder.check_file(path)
+            if refusal is not None:
+                parser.error(f"argument {option}: {refusal}")
 
 
 def main(argv):
+    try:
+        return measure(argv)
+    except KeyboardInterrupt:
+        print("compare-cluster: interrupted, nothing written", file=sys.stderr)
+        return INTERRUPTED
+
+
+def measure(argv):
     parser = Parser(prog="compare-cluster", description=__doc__)
     parser.add_argument("--build", default="build/native", help="build directory (build/native)")
     parser.add_argument("--rounds", type=noise.rounds_option, default=11,
@@ -125,6 +145,11 @@ def main(argv):
                              "(a regular file, or a link to one; the folder must exist)")
     parser.together = together
     args = parser.parse_args(argv)
+    # Here, and within each test host, which sees the same files.
+    if shutil.which(args.mpirun) is None:
+        print(f"compare-cluster: no MPI launcher {args.mpirun}: name an executable file or a command "
+              f"on PATH with --mpirun", file=sys.stderr)
+        return FAILED
     if args.sweep:
         return hosts_sweep.run(argv, args)
     if args.hosts:

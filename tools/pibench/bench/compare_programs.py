@@ -28,14 +28,15 @@ from .. import launch, noise
 from .. import results as results_file
 from .command_line import Parser, json_file
 
-# The exit statuses, from the best outcome to the worst.
-MET, MISSED, COMMAND_LINE, UNDECIDED, FAILED = 0, 1, 2, 3, 4
+# The exit statuses, from the best outcome to the worst; then Ctrl-C's, as a shell gives it.
+MET, MISSED, COMMAND_LINE, UNDECIDED, FAILED, INTERRUPTED = 0, 1, 2, 3, 4, 130
 STATUSES = f"""exit status:
   {MET}  every goal met
   {MISSED}  a goal missed: the interquartile range of its ratio (or time) lies above the goal
   {COMMAND_LINE}  a wrong command line
   {UNDECIDED}  no goal missed, but one within noise: more rounds or a quieter machine may decide it
-  {FAILED}  a program could not be run, failed, or printed a wrong result, or --json could not be written"""
+  {FAILED}  a program could not be run, failed, or printed a wrong result, or --json could not be written
+  {INTERRUPTED}  interrupted (Ctrl-C): nothing written"""
 
 STEP = 1e-9  # the double nearest to it: the programs' interval width
 REPORT = re.compile(r"The value of PI is  3\.141592653590 in \d+ msec\n")
@@ -368,17 +369,23 @@ def json_results(results, rounds, status, summary, labels=None):
             "summary": summary, "exit status": status}
 
 
-def conclusion(verdicts):
+def conclusion(verdicts, written=True):
+    """The exit status and the line that ends the output: the goals' verdict and, where the results
+    could not be written (`written` false), that too, with the status that says so."""
     status = exit_status(verdicts)
     missed, undecided = verdicts.count("NOT met"), verdicts.count("within noise")
     if not verdicts:
-        return status, "no goal for the groups timed"
-    if status == MET:
-        return status, "every goal met"
-    if status == MISSED:
-        return status, f"{missed} goal{'s' * (missed > 1)} NOT met (exit status {status})"
-    return status, (f"no goal missed, {undecided} within noise: more rounds or a quieter machine "
-                    f"may decide {'them' if undecided > 1 else 'it'} (exit status {status})")
+        words = "no goal for the groups timed"
+    elif status == MET:
+        words = "every goal met"
+    elif status == MISSED:
+        words = f"{missed} goal{'s' * (missed > 1)} NOT met"
+    else:
+        words = (f"no goal missed, {undecided} within noise: more rounds or a quieter machine "
+                 f"may decide {'them' if undecided > 1 else 'it'}")
+    if not written:
+        status, words = FAILED, words + "; the results could not be written"
+    return status, words + ("" if status == MET else f" (exit status {status})")
 
 
 def cpu_option(text):
@@ -443,6 +450,9 @@ def main(argv):
     except Refused as refusal:
         print(f"compare-programs: {refusal}", file=sys.stderr)
         return FAILED
+    except KeyboardInterrupt:
+        print("compare-programs: interrupted, nothing written", file=sys.stderr)
+        return INTERRUPTED
 
     print(f"{args.rounds} rounds of whole-process wall time: each program's median, interquartile "
           f"range and coefficient of variation; its ratio to the floor round by round")
@@ -451,7 +461,6 @@ def main(argv):
     for line in lines:
         print(line)
     status, summary = conclusion(verdicts)
-    print(summary)
     if args.json:
         targets = sorted({os.path.basename(p.command[0]) for _, programs in selected for p in programs})
         try:
@@ -460,6 +469,7 @@ def main(argv):
         except OSError as error:
             print(f"compare-programs: the results could not be written to {args.json}: {error}",
                   file=sys.stderr)
-            return FAILED
+            status, summary = conclusion(verdicts, written=False)
+    print(summary)
     return status
 

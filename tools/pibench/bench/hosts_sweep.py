@@ -34,7 +34,7 @@ import textwrap
 import time
 
 from .. import ROOT, build_conditions, plotting, results
-from .cluster_hosts import FAILED, REPORT, ROOT_ENVIRONMENT, STAMP, SUM, TRANSPORT
+from .cluster_hosts import FAILED, REPORT, ROOT_ENVIRONMENT, STAMP, SUM, TRANSPORT, in_fixture
 
 COUNTS = (1, 2, 4, 8, 16, 32, 64)
 WORKLOADS = (("terms", 10_000_000_000), ("runs", 100_000_000_000), ("runs", 1_000_000_000_000))
@@ -54,10 +54,7 @@ def run(argv, args):
         print(f"compare-cluster --hosts --sweep: the fixture of PIBENCH_HOSTS has fewer than "
               f"{max(COUNTS)} hosts", file=sys.stderr)
         return FAILED
-    tool = os.path.join(ROOT, "tools", "hosts")
-    script = os.path.join(ROOT, "bench", "compare-cluster")
-    return subprocess.run(["bash", tool, "--count", str(max(COUNTS)), "--", sys.executable, script,
-                           *argv]).returncode
+    return in_fixture(["--count", str(max(COUNTS))], argv)
 
 
 def fixture_path(name):
@@ -296,18 +293,6 @@ def main(args):
                 print(f"round {round_ + 1}, {count} hosts, {intervals} by {method}: launch "
                       f"{row['launch last ms']:.0f} ms, reported {row['reported ms']} ms, total "
                       f"{row['total ms']:.0f} ms", file=sys.stderr)
-    os.makedirs(os.path.dirname(os.path.abspath(args.csv)), exist_ok=True)
-    with open(args.csv, "w", newline="") as out:
-        writer = csv.DictWriter(out, fieldnames=FIELDS, lineterminator="\n")
-        writer.writeheader()
-        writer.writerows(rows)
-    print(f"runs: {args.csv}")
-    result_path = os.path.splitext(args.csv)[0] + ".json"
-    with open(result_path, "w") as out:
-        json.dump(result, out, indent=2)
-        out.write("\n")
-    print(f"machine, date and commit: {result_path}")
-
     table = summary(rows)
     note = note_of(result)
     print(f"pi_cluster on test hosts, one rank of {args.threads} thread(s) each, medians of "
@@ -323,6 +308,28 @@ def main(args):
         model, value = predict(models, 1000)
         print(f"{name}, 8 to 64 hosts: {words}; predicted by the {model} model for 1,000 hosts: "
               f"{value / 1000:.1f} s (a prediction, not a measurement)")
-    os.makedirs(os.path.dirname(os.path.abspath(args.plot)), exist_ok=True)
-    plot(table, args.plot, note)
+    # After the table, so that a file that cannot be written (checked before the runs, but a disk
+    # may fill) loses none of what the table shows.
+    try:
+        os.makedirs(os.path.dirname(os.path.abspath(args.csv)), exist_ok=True)
+        with open(args.csv, "w", newline="") as out:
+            writer = csv.DictWriter(out, fieldnames=FIELDS, lineterminator="\n")
+            writer.writeheader()
+            writer.writerows(rows)
+        print(f"runs: {args.csv}")
+        with open(result_path(args.csv), "w") as out:
+            json.dump(result, out, indent=2)
+            out.write("\n")
+        print(f"machine, date and commit: {result_path(args.csv)}")
+        os.makedirs(os.path.dirname(os.path.abspath(args.plot)), exist_ok=True)
+        plot(table, args.plot, note)
+    except OSError as error:
+        print(f"compare-cluster --hosts --sweep: the runs or the plot could not be written: {error}",
+              file=sys.stderr)
+        return FAILED
     return 0
+
+
+def result_path(csv_path):
+    """The file of the machine, date and commit, beside the runs."""
+    return os.path.splitext(csv_path)[0] + ".json"

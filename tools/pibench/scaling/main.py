@@ -20,16 +20,21 @@ import os
 import sys
 import time
 
-from .. import ROOT, build_conditions, version
+from .. import ROOT, build_conditions, out_folder, version
 from . import launch, output, plan, programs, runner, summary
 
 SERIAL = "pi_serial"
+# The most threads a point of the sweep may run, a processor: enough to show the time past the
+# processor count; a larger team is a typing error that would start threads by the thousand, or
+# one the OpenMP runtime ignores, while the table would name it.
+CROWDING = 4
 STATUSES = """exit status:
   0    the table, the CSV, the record and (with matplotlib) the plot were written
   1    a run was refused (no report line, another pi or sum, a failure status, over the time limit), a
        program or the MPI launcher was missing or could not be started, or the results could not be
        written: nothing is written
-  2    a wrong command line
+  2    a wrong command line (an --out that cannot be written into, a team of more than four threads
+       a processor, among them)
   130  interrupted: nothing is written"""
 # OMP_PLACES for --bind: one place per core, so that close and spread place threads on cores.
 BIND_PLACES = "cores"
@@ -97,7 +102,8 @@ def options(argv):
                         help="team sizes to run the program with (default: 1, 2, 4, ... up to the "
                              f"processor count, and the processor count: here "
                              f"{','.join(map(str, plan.team_sizes(processors)))}; with ranks, the same "
-                             f"up to the processors of each rank, processors / ranks)")
+                             f"up to the processors of each rank, processors / ranks); ranks × threads at "
+                             f"most {CROWDING} × the processor count")
     parser.add_argument("-p", "--program", default="pi_parallel",
                         help="the parallel program to sweep, by name (default: pi_parallel; "
                              "pi_parallel_guarded where it runs, pi_exact, pi_cluster); the speed-up is "
@@ -124,6 +130,9 @@ def options(argv):
                              "(default: 600)")
     parser.add_argument("--version", action=Version, help="print the project's version and exit")
     args = parser.parse_args(argv)
+    refusal = out_folder.check(args.out, [args.program + suffix for suffix in (".csv", ".txt", ".png")])
+    if refusal is not None:
+        parser.error(f"argument -o/--out: {refusal}")
     kind = programs.kind(args.program)
     if not kind.launched:
         for given, option in ((args.ranks, "--ranks"), (args.mpirun, "--mpirun")):
@@ -137,7 +146,18 @@ def options(argv):
             ranks, threads = (value for _, value in crowded[0])
             parser.error(f"--bind gives each rank cores of its own, and {plan.counted(ranks, 'ranks')} of "
                          f"{plan.counted(threads, 'threads')} need more than the {processors} processors")
+    crowded = [point for point in args.points if plan.workers(point) > CROWDING * processors]
+    if crowded:
+        parser.error(f"{describe_point(crowded[0])} would be more than {CROWDING} threads a processor on "
+                     f"these {processors} processors")
     return args
+
+
+def describe_point(point):
+    """ "a team of 64 threads", "16 ranks of 8 threads" """
+    sizes = dict(point)
+    team = plan.counted(sizes["threads"], "threads")
+    return f"{plan.counted(sizes['ranks'], 'ranks')} of {team}" if "ranks" in sizes else f"a team of {team}"
 
 
 def sweep_points(kind, ranks, threads, processors):
