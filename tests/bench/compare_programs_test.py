@@ -8,12 +8,15 @@ racing a start-up."""
 
 import json
 import os
+import signal
+import subprocess
 import sys
 import tempfile
 import textwrap
+import time
 import unittest
 
-from bench_tools import run_script
+from bench_tools import BENCH, run_script
 from pibench.bench import compare_programs as COMPARE
 
 REPORT = "The value of PI is  3.141592653590 in 100 msec"
@@ -296,6 +299,23 @@ class CompareStandIns(unittest.TestCase):
         self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
         self.assertTrue(done.stderr.startswith(f"compare-programs: the results could not be written to {results}: "),
                         done.stderr)
+
+    def test_ctrl_c_is_one_line_and_status_130(self):
+        ready = os.path.join(self.folder.name, "ready")
+        serial = os.path.join(self.build, "serial", "pi_serial")
+        with open(serial, "w") as file:
+            file.write(f"#!{sys.executable} -S\nimport time\nopen({ready!r}, 'w').close()\ntime.sleep(600)\n")
+        benchmark = subprocess.Popen([sys.executable, os.path.join(BENCH, "compare-programs"), "--build", self.build,
+                                      "--only", "serial", "--rounds", "3"], stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True, start_new_session=True,
+                                     env=dict(os.environ, STANDIN_LOG=self.log))
+        deadline = time.monotonic() + 120
+        while not os.path.exists(ready) and benchmark.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertTrue(os.path.exists(ready), "pi_serial did not start")
+        os.killpg(benchmark.pid, signal.SIGINT)  # as the terminal sends Ctrl-C
+        out, err = benchmark.communicate(timeout=60)
+        self.assertEqual((benchmark.returncode, out, err), (130, "", "compare-programs: interrupted, nothing written\n"))
 
     def test_a_missing_program(self):
         os.remove(os.path.join(self.build, "bench", "baseline_parallel"))
