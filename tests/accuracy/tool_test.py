@@ -7,6 +7,7 @@ import csv
 import json
 import math
 import os
+import resource
 import struct
 import subprocess
 import sys
@@ -83,11 +84,17 @@ class Accuracy(unittest.TestCase):
             file.write(f"#!{sys.executable}\n" + STANDIN)
         os.chmod(program, 0o755)
 
-    def accuracy(self, *args, fault=None, env=None):
+    def accuracy(self, *args, fault=None, env=None, confined=False):
+        """The tool's run; `confined`, within a gigabyte and a minute of processor time, for a command line
+        that must be refused before any work: a tool that took it instead fails, not the machine."""
         env = dict(env or os.environ, STANDIN_LOG=self.log, STANDIN_FAULT=json.dumps(fault or [0, None]))
+
+        def confine():
+            resource.setrlimit(resource.RLIMIT_AS, (2**30, 2**30))
+            resource.setrlimit(resource.RLIMIT_CPU, (60, 60))
         return subprocess.run([sys.executable, os.path.join(TOOLS, "accuracy"), "--build", self.build,
                                "--out", self.out, *args], capture_output=True, text=True, env=env,
-                              timeout=300)
+                              timeout=300, preexec_fn=confine if confined else None)
 
     def test_the_csv_and_the_plot(self):
         done = self.accuracy()  # the default: about 200 points
@@ -199,7 +206,7 @@ class Accuracy(unittest.TestCase):
                            (["--out", "/dev/full"], "argument -o/--out: /dev/full is not a folder"),
                            (["--out", os.path.join(taken, "out")], f"argument -o/--out: {taken} is not a folder")):
             with self.subTest(args=args):
-                done = self.accuracy(*args)
+                done = self.accuracy(*args, confined=True)
                 self.assertEqual(done.returncode, 2)
                 self.assertEqual(done.stdout, "")
                 self.assertIn(f"accuracy: error: {says}", done.stderr)

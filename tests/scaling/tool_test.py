@@ -640,9 +640,12 @@ class Options(unittest.TestCase):
              "1000 ranks of 1000 threads would be more than 4 threads a processor"),
             (["--out", "/dev/full"], "argument -o/--out: /dev/full is not a folder"),
         ]
+        # No build to run: a tool that let a refused option through ends at once, rather than start
+        # the programs with it.
+        nowhere = os.path.join(tempfile.gettempdir(), f"no-build-{os.getpid()}")
         for args, says in cases:
             with self.subTest(args=args):
-                done = run_tool(*args)
+                done = run_tool("--build", nowhere, *args)
                 self.assertEqual(done.returncode, 2)
                 self.assertEqual(done.stdout, "")
                 self.assertIn(f"scaling: error: {says}", done.stderr)
