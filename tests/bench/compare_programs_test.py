@@ -131,12 +131,12 @@ class CompareStandIns(unittest.TestCase):
         self.assertEqual(lines[9], "")
         verdict = r"(met|NOT met|within noise)$"
         for line, pattern in zip(lines[10:17], [
-                r"^pi_serial: \d\.\d{3} × floor \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1\.03: ",
-                r"^pi_serial: \d\.\d{3} × textbook \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1: ",
-                r"^pi_exact 1 thread: \d\.\d{3} × pi_serial \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 0\.55: ",
-                r"^pi_exact 1 thread: \d\.\d{3} × divider floor \(avx512\) \(q1-q3 \d\.\d{3}-\d\.\d{3}\), "
+                r"^pi_serial: \d+\.\d{3} × floor \(q1-q3 \d+\.\d{3}-\d+\.\d{3}\), goal below 1\.03: ",
+                r"^pi_serial: \d+\.\d{3} × textbook \(q1-q3 \d+\.\d{3}-\d+\.\d{3}\), goal below 1: ",
+                r"^pi_exact 1 thread: \d+\.\d{3} × pi_serial \(q1-q3 \d+\.\d{3}-\d+\.\d{3}\), goal below 0\.55: ",
+                r"^pi_exact 1 thread: \d+\.\d{3} × divider floor \(avx512\) \(q1-q3 \d+\.\d{3}-\d+\.\d{3}\), "
                 r"goal below 1\.25: ",
-                r"^pi_exact runs 1 thread: \d\.\d{3} × pi_serial \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 0\.02: ",
+                r"^pi_exact runs 1 thread: \d+\.\d{3} × pi_serial \(q1-q3 \d+\.\d{3}-\d+\.\d{3}\), goal below 0\.02: ",
                 r"^pi_exact runs 1 thread: \d+\.\d{3} × pi_exact 1 thread \(q1-q3 [0-9.]+-[0-9.]+\)$",
                 r"^pi_exact runs 1 thread: [0-9.]+ ms \(q1-q3 [0-9.]+-[0-9.]+ ms\), goal below 10 ms: "]):
             self.assertRegex(line, pattern if pattern.endswith("$") else pattern + verdict)
@@ -160,11 +160,11 @@ class CompareStandIns(unittest.TestCase):
         self.assertEqual(lines[9], "")
         verdict = r"(met|NOT met|within noise)$"
         for line, pattern in zip(lines[10:15], [
-                r"^pi_parallel: \d\.\d{3} × floor \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1\.1: ",
-                r"^pi_parallel: \d\.\d{3} × textbook \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1: ",
-                r"^pi_exact: \d\.\d{3} × pi_parallel \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 0\.75: ",
-                r"^pi_exact: \d\.\d{3} × divider floor \(avx512\) \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 1\.35: ",
-                r"^pi_exact runs: \d\.\d{3} × pi_parallel \(q1-q3 \d\.\d{3}-\d\.\d{3}\), goal below 0\.08: "]):
+                r"^pi_parallel: \d+\.\d{3} × floor \(q1-q3 \d+\.\d{3}-\d+\.\d{3}\), goal below 1\.1: ",
+                r"^pi_parallel: \d+\.\d{3} × textbook \(q1-q3 \d+\.\d{3}-\d+\.\d{3}\), goal below 1: ",
+                r"^pi_exact: \d+\.\d{3} × pi_parallel \(q1-q3 \d+\.\d{3}-\d+\.\d{3}\), goal below 0\.75: ",
+                r"^pi_exact: \d+\.\d{3} × divider floor \(avx512\) \(q1-q3 \d+\.\d{3}-\d+\.\d{3}\), goal below 1\.35: ",
+                r"^pi_exact runs: \d+\.\d{3} × pi_parallel \(q1-q3 \d+\.\d{3}-\d+\.\d{3}\), goal below 0\.08: "]):
             self.assertRegex(line, pattern + verdict)
         self.assertEqual(len(lines), 16, done.stdout)
         self.assert_as_measured(done, results)
