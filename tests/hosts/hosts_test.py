@@ -11,6 +11,7 @@ group starts the fixture itself, to see that it cleans up after any ending.
 """
 
 import argparse
+import fcntl
 import os
 import re
 import signal
@@ -297,6 +298,33 @@ class SixteenHosts(HostsCase):
         self.assert_hosts_empty(self.END_LIMIT_S)
 
 
+# The lock under which every fixture clears what killed ones left.
+CLEARING_LOCK = "/tmp/pibench-hosts.lock"
+
+
+def fixtures():
+    """The process ids of the fixtures whose folders are there."""
+    return {int(m.group(1)) for m in (re.fullmatch(r"pibench-hosts-(\d+)\.\w+", name) for name in os.listdir("/tmp"))
+            if m}
+
+
+def parent_of(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as file:
+            return int(file.read().rsplit(")", 1)[1].split()[1])
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+
+
+def running(pid):
+    """Whether the process is there and not a zombie waiting for its parent."""
+    try:
+        with open(f"/proc/{pid}/stat") as file:
+            return file.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
 def namespaces_of(pid):
     run = subprocess.run(["ip", "netns", "list"], stdout=subprocess.PIPE, check=True)
     return [line.split()[0] for line in run.stdout.decode().splitlines()
@@ -307,11 +335,13 @@ class Fixture(unittest.TestCase):
     """tools/hosts itself: whatever ends its command, nothing of it is left."""
     tool = None  # set by main
     SLEEP = f"sleep 600.{os.getpid()}"  # a process of this test's own, whoever else runs one
-    ENDINGS = [  # case, fixture options, command, signal sent to the fixture, status
-        ("success", [], "true", None, 0),
-        ("failure", [], "exit 3", None, 3),
-        ("timeout", ["--timeout", "2"], "sleep 60", None, 124),
-        ("interrupted", [], "sleep 60", signal.SIGTERM, 143),
+    ENDINGS = [  # case, fixture options, command, signals sent to the fixture, status
+        ("success", [], "true", [], 0),
+        ("failure", [], "exit 3", [], 3),
+        ("timeout", ["--timeout", "2"], "sleep 60", [], 124),
+        ("interrupted", [], "sleep 60", [signal.SIGTERM], 143),
+        # An impatient user's second Ctrl-C, which comes during the teardown, does not cut it short.
+        ("interrupted twice", [], "sleep 60", [signal.SIGINT] + [signal.SIGINT] * 20, 130),
     ]
 
     def test_nothing_is_left_after_any_ending(self):
@@ -323,9 +353,11 @@ class Fixture(unittest.TestCase):
                 fixture = subprocess.Popen(["bash", self.tool, *options, "--", "sh", "-c", script],
                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 folder = fixture.stdout.readline().decode().strip()
-                if sent is not None:
+                if sent:
                     time.sleep(0.5)  # into the command
-                    fixture.send_signal(sent)
+                for number in sent:
+                    fixture.send_signal(number)
+                    time.sleep(0.005)
                 _, err = fixture.communicate(timeout=30)
                 self.assertEqual(fixture.returncode, status, err)
                 made = re.findall(rf"^pibench-hosts-{fixture.pid}-\S+", err.decode(), re.MULTILINE)
@@ -410,26 +442,40 @@ class Fixture(unittest.TestCase):
 
     def test_a_shell_of_a_killed_run_may_start_the_later_one(self):
         # The killed run's command goes on and starts the later run, which clears the rest of the
-        # killed run's processes but not the command that started it.
+        # killed run's processes but not the command that started it; nor does another fixture that
+        # starts meanwhile (other tests', a busy machine's), though both carry the killed run's folder.
+        # The clearing lock held here orders it: the later run has made its folder, then the run it
+        # starts from is killed, then the other fixture starts, and only then may either clear. No
+        # bound of time: the shell's own end says whether it was killed or saw the later run end.
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
         go, done = os.path.join(folder.name, "go"), os.path.join(folder.name, "done")
-        killed, killed_folder = self.start(
-            f'{self.SLEEP} & echo "$PIBENCH_HOSTS"; while [ ! -e {go} ]; do sleep 0.1; done; '
+        killed, first_line = self.start(
+            f'{self.SLEEP} & echo "$PIBENCH_HOSTS $$"; while [ ! -e {go} ]; do sleep 0.1; done; '
             f'bash {self.tool} --count 1 -- true; echo "later $?" >{done}.part; mv {done}.part {done}')
+        killed_folder, shell = first_line.split()
+        shell = int(shell)
         self.wait_for(self.SLEEP, 1)
-        killed.kill()
-        killed.wait()
-        with open(go, "w"):
-            pass
-        # The later run makes its host while other tests' fixtures of 16 and 64 hosts may come and
-        # go, and the kernel makes and removes network namespaces one after another: in a full run
-        # of every suite it once had not ended 60 s after it could start. It is judged on what it
-        # says, not on how soon.
-        deadline = time.monotonic() + 150
-        while not os.path.exists(done) and time.monotonic() < deadline:
+        with open(CLEARING_LOCK, "a") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            with open(go, "w"):
+                pass
+            while not any(parent_of(fixture) == shell for fixture in fixtures()):
+                self.assertTrue(running(shell), "the killed run's shell ended before the later run began")
+                time.sleep(0.05)
+            killed.kill()
+            killed.wait()
+            other = subprocess.Popen(["bash", self.tool, "--count", "1", "--", "true"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            self.addCleanup(lambda: other.poll() is not None or other.kill())
+            while other.pid not in fixtures():
+                self.assertIsNone(other.poll(), "the other fixture ended before it made its folder")
+                time.sleep(0.05)
+        _, err = other.communicate()
+        self.assertEqual(other.returncode, 0, err)
+        while running(shell):
             time.sleep(0.1)
-        self.assertTrue(os.path.exists(done), "the later run had not ended 150 s after it could start")
+        self.assertTrue(os.path.exists(done), "the killed run's shell was killed before the later run ended")
         with open(done) as said:
             self.assertEqual(said.read(), "later 0\n")
         self.assertEqual(namespaces_of(killed.pid), [])

@@ -99,6 +99,24 @@ class Scripts(ScriptCase):
                 self.assertEqual(done.stderr, f"{script}: --bogus: unknown option (see {SCRIPTS[script]} --help)\n")
                 self.assert_nothing_else()
 
+    def test_the_hosts_refuse_what_they_cannot_do_before_making_anything(self):
+        cases = [  # arguments, the refusal
+            (["--timeout", "99999999999999999999"],
+             "--timeout takes whole seconds, 0 to 999999999, not '99999999999999999999'"),
+            (["--timeout", "-1"], "--timeout takes whole seconds, 0 to 999999999, not '-1'"),
+            (["--count", "65"], "--count takes 1 to 64, not '65'"),
+            # a command that looks like an option, or is nowhere, is named as typed
+            (["--", "-x"], "no command '-x' to run"),
+            (["--", "/nonexistent/program", "-x"], "no command '/nonexistent/program' to run"),
+        ]
+        for args, says in cases:
+            with self.subTest(args=args):
+                self.setUp()  # a tree of its own, in which nothing has started yet
+                done = self.run_script("tools/hosts", *args)
+                self.assertEqual((done.returncode, done.stdout), (2, ""))
+                self.assertEqual(done.stderr, f"tools/hosts: {says} (see tools/hosts --help)\n")
+                self.assert_nothing_else()
+
 
 # CTest's closing lines for a suite whose tests all passed, and for one with failures: a test whose name
 # has a pattern's special characters, one over its time limit, and one skipped, which is no failure.
