@@ -164,8 +164,11 @@ class Runs(ScriptCase):
         stand_ins, logs = os.path.join(self.tree, "bin"), os.path.join(self.tree, "ctest-logs")
         self.stand_in(os.path.join(self.tree, "tools", "install-deps"), "exit 0")
         self.stand_in(os.path.join(self.tree, "tools", "wine-session"), 'exec "$@"')
-        for command in ("cmake", "cpack"):
-            self.stand_in(os.path.join(stand_ins, command), "exit 0")
+        self.stand_in(os.path.join(stand_ins, "cmake"), "exit 0")
+        # The package presets, as cpack lists them; making the packages succeeds.
+        self.stand_in(os.path.join(stand_ins, "cpack"),
+                      '[ "$1" != --list-presets ] || printf \'Available package presets:\\n\\n  "native"\\n'
+                      '  "windows"\\n  "aarch64"\\n\'')
         self.stand_in(os.path.join(stand_ins, "nproc"), "echo 2")
         # CTest prints its preset's closing lines, and fails where they list a failed test.
         os.makedirs(logs)
@@ -189,7 +192,15 @@ class Runs(ScriptCase):
             "  ctest --preset native -R '^cluster_waiting$' --output-on-failure"])
         self.assertEqual(blocks["each failed test of windows, alone"], [
             "  bash tools/wine-session ctest --preset windows -R '^windows_programs$' --output-on-failure"])
-        self.assertEqual(done.stdout.splitlines()[-1], "tests: 193 passed, 3 failed")
+        # The summary: a skipped test counted apart from those that passed, and a failed suite's
+        # packages, which are not made, said to be so.
+        summary = {line.split()[0]: line for line in done.stdout.split("\nsuite ", 1)[1].splitlines()[1:8]}
+        self.assertRegex(summary["native"], r"^native +FAILED \(tests\) .* 67 passed, 1 skipped, 2 failed +"
+                                            r"configure 0:00 build 0:00 tests 0:00 packages not made$")
+        self.assertRegex(summary["windows"], r" 119 passed, 0 skipped, 1 failed .* packages not made$")
+        self.assertRegex(summary["native-clang"], r"^native-clang +passed .* 3 passed, 0 skipped, 0 failed +"
+                                                  r"configure 0:00 build 0:00 tests 0:00$")
+        self.assertEqual(done.stdout.splitlines()[-1], "tests: 192 passed, 1 skipped, 3 failed")
 
 
 if __name__ == "__main__":
