@@ -248,8 +248,10 @@ class Interrupted(unittest.TestCase):
                     os.remove(self.ready)
                 status, out, err, hosts = self.interrupt(["--hosts", "--intervals", "100000000"], to_group)
                 self.assertEqual((status, out), (130, ""), err)
-                self.assertEqual(err, "compare-cluster: interrupted, nothing written; the test hosts are torn "
-                                      "down\n")
+                # The benchmark's one line, whatever the fixture itself said of its hosts.
+                self.assertNotIn("Traceback", err)
+                self.assertEqual([line for line in err.splitlines() if line.startswith("compare-cluster")],
+                                 ["compare-cluster: interrupted, nothing written; the test hosts are torn down"])
                 self.assertFalse(os.path.exists(hosts), hosts)
                 fixture = re.fullmatch(r"/tmp/(pibench-hosts-\d+)\.\w+", hosts).group(1)
                 namespaces = subprocess.run(["ip", "netns", "list"], stdout=subprocess.PIPE, text=True).stdout

@@ -116,7 +116,7 @@ class CommandLines(unittest.TestCase):
             (measure + ["--programs", "--rounds", "1001"], "to 1000, not '1001'"),
             # Options that cannot go together, refused before the build as the others are.
             (benchmark + ["--cluster", "--hosts", "--intervals", "1000"],
-             "compare-cluster: --intervals must be at least 100000000 with --hosts"),
+             "compare-cluster: --hosts: --intervals must be at least 100000000"),
             (benchmark + ["--cluster", "--sweep"], "compare-cluster: --sweep is a sweep over test hosts: it needs --hosts"),
             (benchmark + ["--cluster", "--intervals", "0"],
              "compare-cluster: argument --intervals: must be a whole number from 1 to 2^52 = "
@@ -151,8 +151,8 @@ class CommandLines(unittest.TestCase):
             (benchmark + ["--compare", "a.json", "b.json", "--html", "/nonexistent/folder/x.html"],
              "tools/benchmark --compare: argument --html: /nonexistent/folder: no such folder"),
             # The sweep's own files, likewise.
-            (benchmark + ["--cluster", "--hosts", "--sweep", "--csv", "/nonexistent/a.csv"],
-             "compare-cluster: argument --csv: /nonexistent: no such folder"),
+            (benchmark + ["--cluster", "--hosts", "--sweep", "--csv", "/dev/full/a.csv"],
+             "compare-cluster: argument --csv: /dev/full is not a folder"),
             (benchmark + ["--cluster", "--hosts", "--sweep", "--plot", "/dev/full"],
              "compare-cluster: argument --plot: /dev/full is not a regular file"),
         ]
