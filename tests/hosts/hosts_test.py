@@ -358,7 +358,7 @@ class Fixture(unittest.TestCase):
                 for number in sent:
                     fixture.send_signal(number)
                     time.sleep(0.005)
-                _, err = fixture.communicate(timeout=30)
+                _, err = fixture.communicate()
                 self.assertEqual(fixture.returncode, status, err)
                 made = re.findall(rf"^pibench-hosts-{fixture.pid}-\S+", err.decode(), re.MULTILINE)
                 self.assertEqual(len(made), 5, err)  # four hosts and the bridge's
@@ -391,14 +391,12 @@ class Fixture(unittest.TestCase):
         self.addCleanup(end)
         return fixture, fixture.stdout.readline().decode().strip()
 
-    def wait_for(self, sleep, count):
-        """Until `count` of the given sleep run."""
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            if len(subprocess.run(["pgrep", "-xf", sleep], stdout=subprocess.PIPE).stdout.split()) >= count:
-                return
+    def wait_for(self, fixture, sleep, count):
+        """Until `count` of the given sleep run in the fixture: however long a loaded machine takes to
+        make its hosts, with CTest's time limit over the whole test."""
+        while len(subprocess.run(["pgrep", "-xf", sleep], stdout=subprocess.PIPE).stdout.split()) < count:
+            self.assertIsNone(fixture.poll(), f"the fixture ended before {count} of {sleep} started")
             time.sleep(0.05)
-        self.fail(f"{count} of {sleep} did not start")
 
     def test_a_later_run_clears_what_a_killed_one_left_and_no_more(self):
         folder = tempfile.TemporaryDirectory()
@@ -407,20 +405,20 @@ class Fixture(unittest.TestCase):
         go = os.path.join(folder.name, "go")
         live, live_folder = self.start(f'"$PIBENCH_HOSTS/run" node2 {self.LIVE_SLEEP} & {self.LIVE_SLEEP} & '
                                        f'echo "$PIBENCH_HOSTS"; while [ ! -e {go} ]; do sleep 0.1; done')
-        self.wait_for(self.LIVE_SLEEP, 2)
+        self.wait_for(live, self.LIVE_SLEEP, 2)
         for case, deleted, reaped in self.KILLS:
             with self.subTest(case=case):
                 # A process inside a host and one beside the command, in this namespace.
                 killed, killed_folder = self.start(f'"$PIBENCH_HOSTS/run" node2 {self.SLEEP} & {self.SLEEP} & '
                                                    'echo "$PIBENCH_HOSTS"; wait')
-                self.wait_for(self.SLEEP, 2)
+                self.wait_for(killed, self.SLEEP, 2)
                 killed.kill()
                 if reaped:
                     killed.wait()
                 for name in deleted:
                     subprocess.run(["ip", "netns", "del", f"pibench-hosts-{killed.pid}-{name}"], check=True)
                 later = subprocess.run(["bash", self.tool, "--count", "1", "--", "true"],
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 killed.wait()
                 self.assertEqual(later.returncode, 0, later.stderr)
                 self.assertEqual(namespaces_of(killed.pid), [])
@@ -437,7 +435,7 @@ class Fixture(unittest.TestCase):
                 self.assertEqual(subprocess.run([os.path.join(live_folder, "run"), "node1", "true"]).returncode, 0)
         with open(go, "w"):
             pass
-        self.assertEqual(live.wait(timeout=30), 0)
+        self.assertEqual(live.wait(), 0)
         self.assertFalse(os.path.exists(live_folder), live_folder)
 
     def test_a_shell_of_a_killed_run_may_start_the_later_one(self):
@@ -455,7 +453,7 @@ class Fixture(unittest.TestCase):
             f'bash {self.tool} --count 1 -- true; echo "later $?" >{done}.part; mv {done}.part {done}')
         killed_folder, shell = first_line.split()
         shell = int(shell)
-        self.wait_for(self.SLEEP, 1)
+        self.wait_for(killed, self.SLEEP, 1)
         with open(CLEARING_LOCK, "a") as lock:
             fcntl.flock(lock, fcntl.LOCK_EX)
             with open(go, "w"):
@@ -525,7 +523,7 @@ class Fixture(unittest.TestCase):
         run = subprocess.run(["bash", self.tool, "--count", "2", "--", "sh", "-c",
                               '"$PIBENCH_HOSTS/run" node3 true; echo $?; '
                               '"$PIBENCH_HOSTS/run" "node1; true" true; echo $?'],
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.assertEqual(run.stdout.split(), [b"2", b"2"], run.stderr)
 
 

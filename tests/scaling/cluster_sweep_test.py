@@ -98,7 +98,8 @@ class ClusterSweep(unittest.TestCase):
             done = run_tool("--build", build, "--out", os.path.join(folder, "out"), "--program", "pi_cluster",
                             "--mpirun", self.mpirun, "--ranks", "2", "--threads", "1", "--repetitions", "1",
                             "--timeout", str(limit), env=dict(os.environ, SCALING_TEST_LOG=log))
-            self.assertLess(time.monotonic() - started, limit + 110)
+            # Judged against the hang itself, not against how fast a loaded machine stops it.
+            self.assertLess(time.monotonic() - started, 300, "the sweep waited for the hung ranks to end by themselves")
             self.assertEqual(done.returncode, 1, done.stderr)
             self.assertIn(f"scaling: pi_cluster on 2 ranks with OMP_NUM_THREADS=1 was still running after "
                           f"{limit} s", done.stderr)

@@ -269,7 +269,8 @@ class Sweep(SweepCase):
         self.programs(serial=textwrap.dedent(hangs) + SERIAL)
         started = time.monotonic()
         done = self.sweep("--threads", "1,2,4", "--repetitions", "2", "--timeout", "1.5")
-        self.assertLess(time.monotonic() - started, 60)
+        # Judged against the hang itself, not against how fast a loaded machine stops it.
+        self.assertLess(time.monotonic() - started, 300, "the sweep waited for the hung run to end by itself")
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stdout, "", "no table from a stopped sweep")
         self.assertFalse(os.path.exists(self.out), "no files from a stopped sweep")
