@@ -160,6 +160,29 @@ class Runs(ScriptCase):
             file.write(f"#!/bin/sh\n{body}\n")
         os.chmod(path, 0o755)
 
+    def test_the_suites_share_the_processors(self):
+        # Two jobs a processor among the six suites, for their builds and their tests, and at least two
+        # tests at once for each: the jobs every cmake --build and ctest of a run was given.
+        stand_ins, jobs = os.path.join(self.tree, "bin"), os.path.join(self.tree, "jobs.log")
+        self.stand_in(os.path.join(self.tree, "tools", "install-deps"), "exit 0")
+        self.stand_in(os.path.join(self.tree, "tools", "wine-session"), 'exec "$@"')
+        self.stand_in(os.path.join(stand_ins, "cpack"), "exit 0")
+        self.stand_in(os.path.join(stand_ins, "cmake"), f'[ "$1" != --build ] || echo "build $*" >>"{jobs}"')
+        self.stand_in(os.path.join(stand_ins, "ctest"), f'echo "ctest $*" >>"{jobs}"')
+        for processors, build, tests in ((1, 1, 2), (2, 1, 2), (15, 5, 5), (64, 22, 22)):
+            with self.subTest(processors=processors):
+                if os.path.exists(jobs):
+                    os.remove(jobs)
+                self.stand_in(os.path.join(stand_ins, "nproc"), f"echo {processors}")
+                done = self.run_script("tools/test")
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                with open(jobs) as log:
+                    given = sorted(set(line.split(" ", 1)[0] + " " + line.rsplit("-j ", 1)[-1].strip()
+                                       for line in log if "-j " in line))
+                    log.seek(0)
+                    self.assertEqual(len(log.read().splitlines()), 12, "a build and a CTest for each suite")
+                self.assertEqual(given, [f"build {build}", f"ctest {tests}"])
+
     def test_each_failed_test_has_the_command_that_reruns_it(self):
         stand_ins, logs = os.path.join(self.tree, "bin"), os.path.join(self.tree, "ctest-logs")
         self.stand_in(os.path.join(self.tree, "tools", "install-deps"), "exit 0")
@@ -195,11 +218,12 @@ class Runs(ScriptCase):
         # The summary: a skipped test counted apart from those that passed, and a failed suite's
         # packages, which are not made, said to be so.
         summary = {line.split()[0]: line for line in done.stdout.split("\nsuite ", 1)[1].splitlines()[1:8]}
-        self.assertRegex(summary["native"], r"^native +FAILED \(tests\) .* 67 passed, 1 skipped, 2 failed +"
-                                            r"configure 0:00 build 0:00 tests 0:00 packages not made$")
+        step = r"\d+:\d\d"  # the steps' times, which a loaded machine lengthens
+        self.assertRegex(summary["native"], rf"^native +FAILED \(tests\) .* 67 passed, 1 skipped, 2 failed +"
+                                            rf"configure {step} build {step} tests {step} packages not made$")
         self.assertRegex(summary["windows"], r" 119 passed, 0 skipped, 1 failed .* packages not made$")
-        self.assertRegex(summary["native-clang"], r"^native-clang +passed .* 3 passed, 0 skipped, 0 failed +"
-                                                  r"configure 0:00 build 0:00 tests 0:00$")
+        self.assertRegex(summary["native-clang"], rf"^native-clang +passed .* 3 passed, 0 skipped, 0 failed +"
+                                                  rf"configure {step} build {step} tests {step}$")
         self.assertEqual(done.stdout.splitlines()[-1], "tests: 192 passed, 1 skipped, 3 failed")
 
 
