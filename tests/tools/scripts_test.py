@@ -161,15 +161,15 @@ class Runs(ScriptCase):
         os.chmod(path, 0o755)
 
     def test_the_suites_share_the_processors(self):
-        # Among the six suites two compilers a processor and four tests, at least two tests at once
-        # for each: the jobs every cmake --build and ctest of a run was given.
+        # Among the six suites three compilers a processor, and in each suite a test a processor, at
+        # least two at once: the jobs every cmake --build and ctest of a run was given.
         stand_ins, jobs = os.path.join(self.tree, "bin"), os.path.join(self.tree, "jobs.log")
         self.stand_in(os.path.join(self.tree, "tools", "install-deps"), "exit 0")
         self.stand_in(os.path.join(self.tree, "tools", "wine-session"), 'exec "$@"')
         self.stand_in(os.path.join(stand_ins, "cpack"), "exit 0")
         self.stand_in(os.path.join(stand_ins, "cmake"), f'[ "$1" != --build ] || echo "build $*" >>"{jobs}"')
         self.stand_in(os.path.join(stand_ins, "ctest"), f'echo "ctest $*" >>"{jobs}"')
-        for processors, build, tests in ((1, 1, 2), (2, 1, 2), (15, 5, 10), (64, 22, 43)):
+        for processors, build, tests in ((1, 1, 2), (2, 1, 2), (15, 8, 15), (64, 32, 64)):
             with self.subTest(processors=processors):
                 if os.path.exists(jobs):
                     os.remove(jobs)
