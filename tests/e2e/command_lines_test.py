@@ -139,7 +139,7 @@ class CommandLines(unittest.TestCase):
             (benchmark + ["--kernels", "--json", self.folder.name], "is not a regular file"),
             # The machine's number and --compare, by their own script.
             (benchmark + ["--rounds", "2"],
-             "tools/benchmark: argument --rounds: must be a whole number of at least 3"),
+             "tools/benchmark: argument --rounds: must be a whole number from 3"),
             (benchmark + ["--save", "/nonexistent/folder/x.json"],
              "tools/benchmark: argument --save: /nonexistent/folder: no such folder"),
             (benchmark + ["--save", "/dev/null"], "/dev/null is not a regular file"),
