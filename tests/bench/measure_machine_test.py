@@ -248,6 +248,20 @@ class MeasureStandIns(unittest.TestCase):
             self.assertEqual(file.read(), "an earlier result\n")
         self.assertEqual(sorted(os.listdir(self.folder)), ["blocked", "build", "result.json", "starts.log"])
 
+    def test_a_reader_that_closes_the_output_early_loses_no_result(self):
+        # `tools/benchmark | head -1`: the reader is gone after the first line, and the run goes on.
+        run = subprocess.Popen([sys.executable, os.path.join(BENCH, "measure-machine"), "--build", self.build,
+                                "--rounds", "3", "--save", self.saved],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.environment())
+        first = run.stdout.readline()
+        run.stdout.close()
+        err = run.stderr.read().decode()
+        run.wait(timeout=600)
+        self.assertTrue(first.startswith(b"pi_serial "), first)
+        self.assertNotIn("Traceback", err)
+        self.assertIn(run.returncode, (0, 3), err)
+        self.assertEqual(self.document()["rounds"], 3)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
