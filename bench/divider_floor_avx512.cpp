@@ -1,7 +1,7 @@
 // The divider floor eight terms at a time, for processors with AVX-512. Compiled with -mavx512f and
 // nothing else (no FMA), and calls no inline function shared with other files, like the block-sum
 // paths. Its lanes leave through unaligned stores: GCC on Win64 does not align the stack to 64.
-#include "kernel/avx512_intrinsics.h"
+#include "lanes/avx512.h"
 
 #include "bench/divider_floor.h"
 

@@ -2,7 +2,7 @@
 // the eight lanes. Compiled with -mavx512f and nothing else: no FMA, so no multiply and add of the
 // term can be fused. Like the block-sum paths, it calls no inline function shared with other files,
 // whose one linked copy could be this file's.
-#include "kernel/avx512_intrinsics.h"
+#include "lanes/avx512.h"
 
 #include "sum/base/internal/piece_paths.h"
 

@@ -8,7 +8,7 @@
 // checked against the inverse, and proved lane by lane. The lanes' verdicts live in mask registers.
 // Nothing is stored to the stack with an aligned move: GCC on Win64 does not align the stack to 64
 // bytes, so every array here is loaded and stored unaligned.
-#include "kernel/avx512_intrinsics.h"
+#include "lanes/avx512.h"
 
 #include <cstdint>
 #include <cstring>
