@@ -39,7 +39,7 @@ double add_in_order(double sum, real t, std::index_sequence<lane...>) {
 template <class Adding>
 inline double block_sum(double sum, std::int32_t begin, std::int32_t end, double width) {
   const real w = broadcast(width);
-  index i = first_indices(begin);
+  indices i = first_indices(begin);
   std::int64_t remaining = std::int64_t{end} - begin;
   if constexpr (std::is_same_v<Adding, terms_from_buffer>) {
     constexpr int buffered = terms_from_buffer::buffered;

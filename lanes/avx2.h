@@ -20,7 +20,7 @@ inline constexpr int lane_count = 4;
 
 using real = __m256d;
 using mask = __m256d;      // all ones in a lane that holds, zeros elsewhere
-using index = __m128i;     // four 32-bit interval indices
+using indices = __m128i;   // four 32-bit interval indices
 using integers = __m256i;  // 64-bit integers, added modulo 2^64
 
 inline real broadcast(double v) { return _mm256_set1_pd(v); }
@@ -71,11 +71,11 @@ inline void store_where(double* to, mask m, real v) {
 }
 
 // Lanes past the end may wrap around the 32-bit range; their terms are never added.
-inline index first_indices(std::int32_t first) {
+inline indices first_indices(std::int32_t first) {
   return _mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 2, 3));
 }
-inline index next_indices(index i) { return _mm_add_epi32(i, _mm_set1_epi32(lane_count)); }
-inline real to_real(index i) { return _mm256_cvtepi32_pd(i); }
+inline indices next_indices(indices i) { return _mm_add_epi32(i, _mm_set1_epi32(lane_count)); }
+inline real to_real(indices i) { return _mm256_cvtepi32_pd(i); }
 
 inline integers bits_of(real v) { return _mm256_castpd_si256(v); }
 inline integers no_integers() { return _mm256_setzero_si256(); }

@@ -36,7 +36,7 @@ inline constexpr int lane_count = 8;
 
 using real = __m512d;
 using mask = __mmask8;     // bit k for lane k
-using index = __m256i;     // eight 32-bit interval indices
+using indices = __m256i;   // eight 32-bit interval indices
 using integers = __m512i;  // 64-bit integers, added modulo 2^64
 
 inline real broadcast(double v) { return _mm512_set1_pd(v); }
@@ -84,11 +84,13 @@ inline real load(const double* from) { return _mm512_loadu_pd(from); }
 inline void store_where(double* to, mask m, real v) { _mm512_mask_storeu_pd(to, m, v); }
 
 // Lanes past the end may wrap around the 32-bit range; their terms are never added.
-inline index first_indices(std::int32_t first) {
+inline indices first_indices(std::int32_t first) {
   return _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
-inline index next_indices(index i) { return _mm256_add_epi32(i, _mm256_set1_epi32(lane_count)); }
-inline real to_real(index i) { return _mm512_cvtepi32_pd(i); }
+inline indices next_indices(indices i) {
+  return _mm256_add_epi32(i, _mm256_set1_epi32(lane_count));
+}
+inline real to_real(indices i) { return _mm512_cvtepi32_pd(i); }
 
 inline integers bits_of(real v) { return _mm512_castpd_si512(v); }
 inline integers no_integers() { return _mm512_setzero_si512(); }

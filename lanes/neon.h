@@ -17,7 +17,7 @@ inline constexpr int lane_count = 2;
 
 using real = float64x2_t;
 using mask = uint64x2_t;      // all ones in a lane that holds, zeros elsewhere
-using index = float64x2_t;    // interval indices as doubles, exact below 2^53
+using indices = float64x2_t;  // interval indices as doubles, exact below 2^53
 using integers = uint64x2_t;  // 64-bit integers, added modulo 2^64
 
 inline real broadcast(double v) { return vdupq_n_f64(v); }
@@ -70,12 +70,12 @@ inline void store_where(double* to, mask m, real v) {
   if (vgetq_lane_u64(m, 1) != 0) to[1] = vgetq_lane_f64(v, 1);
 }
 
-inline index first_indices(std::int32_t first) {
+inline indices first_indices(std::int32_t first) {
   const double at = static_cast<double>(first);
-  return index{at, at + 1.0};
+  return indices{at, at + 1.0};
 }
-inline index next_indices(index i) { return vaddq_f64(i, vdupq_n_f64(lane_count)); }
-inline real to_real(index i) { return i; }
+inline indices next_indices(indices i) { return vaddq_f64(i, vdupq_n_f64(lane_count)); }
+inline real to_real(indices i) { return i; }
 
 inline integers bits_of(real v) { return vreinterpretq_u64_f64(v); }
 inline integers no_integers() { return vdupq_n_u64(0); }

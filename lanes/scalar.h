@@ -19,7 +19,7 @@ inline constexpr int lane_count = 1;
 
 using real = double;             // a double in each lane
 using mask = bool;               // a verdict for each lane
-using index = std::int64_t;      // interval indices, exact as doubles
+using indices = std::int64_t;    // interval indices, exact as doubles
 using integers = std::uint64_t;  // 64-bit integers, added modulo 2^64
 
 // Every lane v; lane k holds k.
@@ -76,9 +76,9 @@ inline void store_where(double* to, mask m, real v) {
 
 // Consecutive interval indices from `first` in the lanes, and the lanes' next ones; to_real
 // converts them exactly.
-inline index first_indices(std::int32_t first) { return first; }
-inline index next_indices(index i) { return i + lane_count; }
-inline real to_real(index i) { return static_cast<double>(i); }
+inline indices first_indices(std::int32_t first) { return first; }
+inline indices next_indices(indices i) { return i + lane_count; }
+inline real to_real(indices i) { return static_cast<double>(i); }
 
 // The bit pattern of each lane's double.
 inline integers bits_of(real v) {

@@ -15,7 +15,7 @@ inline constexpr int lane_count = 2;
 
 using real = __m128d;
 using mask = __m128d;      // all ones in a lane that holds, zeros elsewhere
-using index = __m128i;     // 32-bit interval indices, two of the four used
+using indices = __m128i;   // 32-bit interval indices, two of the four used
 using integers = __m128i;  // 64-bit integers, added modulo 2^64
 
 inline real broadcast(double v) { return _mm_set1_pd(v); }
@@ -78,11 +78,11 @@ inline void store_where(double* to, mask m, real v) {
 
 // The first lanes' indices from `first`, and the next lanes'. Lanes past the end may wrap around
 // the 32-bit range; their terms are never added.
-inline index first_indices(std::int32_t first) {
+inline indices first_indices(std::int32_t first) {
   return _mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 0, 0));
 }
-inline index next_indices(index i) { return _mm_add_epi32(i, _mm_set1_epi32(lane_count)); }
-inline real to_real(index i) { return _mm_cvtepi32_pd(i); }
+inline indices next_indices(indices i) { return _mm_add_epi32(i, _mm_set1_epi32(lane_count)); }
+inline real to_real(indices i) { return _mm_cvtepi32_pd(i); }
 
 inline integers bits_of(real v) { return _mm_castpd_si128(v); }
 inline integers no_integers() { return _mm_setzero_si128(); }

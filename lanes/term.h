@@ -15,6 +15,6 @@ inline real term(real index_and_half, real width) {
 }
 
 // The terms of the lanes' interval indices: the exact conversion, then the five rounded operations.
-inline real terms(index i, real width) { return term(add(to_real(i), broadcast(0.5)), width); }
+inline real terms(indices i, real width) { return term(add(to_real(i), broadcast(0.5)), width); }
 
 }  // namespace pibench::PIBENCH_LANES
