@@ -128,8 +128,10 @@ inline series series_at(real level, const batch_constants& c) {
 
 // The series of `count` levels from `top` (at most most_levels), series_levels each; returns how
 // many. Their start values are computed together, so that their latencies (a square root and
-// several divisions in a chain) overlap rather than add.
-inline int start_series(double top, int count, const batch_constants& c, series* s) {
+// several divisions in a chain) overlap rather than add. Out of line: called once a batch by
+// both ways of predicting, and inlined into each it only made them longer.
+[[gnu::noinline]] inline int start_series(double top, int count, const batch_constants& c,
+                                          series* s) {
   const int runs_of_series = (count + series_levels - 1) / series_levels;
   for (int k = 0; k < runs_of_series; ++k) {
     s[k] = series_at(group_levels(top - series_levels * k, 0, count - series_levels * k), c);
