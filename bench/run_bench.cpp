@@ -46,8 +46,8 @@ double run_length_of(const stretch& s) {
 run_sum by_runs(const stretch& s) {
   const double spacing = binade_spacing(s.binade);
   const std::int64_t end = s.begin + stretch_terms;
-  const std::int64_t top = level_of(exact_term(s.begin, s.width), spacing) + 1;
-  const std::int64_t bottom = level_of(exact_term(end - 1, s.width), spacing);
+  const std::int64_t top = level_of(midpoint_term(s.begin, s.width), spacing) + 1;
+  const std::int64_t bottom = level_of(midpoint_term(end - 1, s.width), spacing);
   return sum_runs(s.begin, top, bottom, end, std::int64_t{1} << 62, spacing, s.width);
 }
 

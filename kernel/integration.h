@@ -17,8 +17,11 @@ inline constexpr std::int32_t interval_count = 1'000'000'000;
 inline constexpr double step = 0x1.12e0be826d695p-30;
 
 // The integrand at the midpoint of interval i: convert, add 0.5, scale by the width, square,
-// add 1.0, divide 4.0 by it, in that order.
-inline double midpoint_term(std::int32_t i, double width = step) {
+// add 1.0, divide 4.0 by it, in that order. The one scalar definition of the term, for every
+// interval count: indices are 64-bit so that any count up to 2^52 works (the conversion of such an
+// index is exact, so the programs' 32-bit indices give the same bits), and every path's reference,
+// the strict sum and the tests use it. lanes/term.h is the same on vector lanes.
+inline double midpoint_term(std::int64_t i, double width = step) {
   const double x = (static_cast<double>(i) + 0.5) * width;
   return 4.0 / (x * x + 1.0);
 }

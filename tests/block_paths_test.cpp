@@ -30,20 +30,14 @@ struct SumRange {
   double width;
 };
 
-double exact_term(std::int64_t i, double width) {
-  const double x = (static_cast<double>(i) + 0.5) * width;
-  const double denominator = x * x + 1.0;
-  return 4.0 / denominator;
-}
-
 // The term with x*x+1 fused into one rounding: what a contracting compiler makes of it.
 double fused_term(std::int64_t i, double width) {
   const double x = (static_cast<double>(i) + 0.5) * width;
   return 4.0 / std::fma(x, x, 1.0);
 }
 
-// The definition, written out: six operations per term, one addition per term, in index order.
-double scalar_sum(const SumRange& r, double (*term)(std::int64_t, double) = exact_term) {
+// The definition: the one term, one addition per term, in index order.
+double scalar_sum(const SumRange& r, double (*term)(std::int64_t, double) = midpoint_term) {
   double sum = r.start;
   for (std::int64_t i = r.begin; i < r.end; ++i) sum = sum + term(i, r.width);
   return sum;
@@ -62,8 +56,9 @@ double distributed_sum(const SumRange& r) { return scalar_sum(r, distributed_ter
 double pairwise_sum(const SumRange& r) {
   double sum = r.start;
   std::int64_t i = r.begin;
-  for (; i + 1 < r.end; i += 2) sum = sum + (exact_term(i, r.width) + exact_term(i + 1, r.width));
-  if (i < r.end) sum = sum + exact_term(i, r.width);
+  for (; i + 1 < r.end; i += 2)
+    sum = sum + (midpoint_term(i, r.width) + midpoint_term(i + 1, r.width));
+  if (i < r.end) sum = sum + midpoint_term(i, r.width);
   return sum;
 }
 

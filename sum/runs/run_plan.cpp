@@ -14,8 +14,8 @@ namespace {
 void add_levels(std::vector<run_item>& items, int e, std::int64_t begin, std::int64_t end,
                 double width, const run_plan_shape& shape) {
   const double spacing = binade_spacing(e);
-  const std::int64_t highest = level_of(exact_term(begin, width), spacing);
-  const std::int64_t lowest = level_of(exact_term(end - 1, width), spacing);
+  const std::int64_t highest = level_of(midpoint_term(begin, width), spacing);
+  const std::int64_t lowest = level_of(midpoint_term(end - 1, width), spacing);
   const std::int64_t margin = shape.margin_levels + (highest - lowest) / shape.margin_divisor;
   const std::int64_t long_item = std::max<std::int64_t>(shape.item_levels, 1);
   const std::int64_t edge_item = std::max<std::int64_t>(shape.edge_levels, 1);

@@ -30,7 +30,7 @@ class accumulator {
     std::int64_t count = 1;
     while (j + count < end) {
       ++out_.evaluated;
-      if (exact_term(j + count, width_) != m) break;
+      if (midpoint_term(j + count, width_) != m) break;
       ++count;
     }
     out_.ties[static_cast<std::size_t>(out_.tie_groups++)] = {out_.units, level, count};
@@ -111,7 +111,7 @@ run_sum sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, std:
   sum.start(begin);
   // The stretch may start on ties at m_top.
   ++out.evaluated;
-  if (exact_term(begin, width) == level_midpoint(top, spacing)) sum.ties_at(begin, top, end);
+  if (midpoint_term(begin, width) == level_midpoint(top, spacing)) sum.ties_at(begin, top, end);
   // (With no record taken yet, that cannot end the sum.)
 
   const boundary_bracket in{begin, end};
@@ -147,7 +147,7 @@ run_sum sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, std:
         flags[q] = 0;
         if (at[q] < end) {
           ++out.evaluated;
-          if (exact_term(at[q], width) == m) flags[q] = boundary_tie;
+          if (midpoint_term(at[q], width) == m) flags[q] = boundary_tie;
         }
       }
       ties = ties || ((flags[q] & boundary_tie) != 0 && at[q] < end);

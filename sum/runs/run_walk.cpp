@@ -84,7 +84,7 @@ class walker {
   // its binade's top, so the term that brings the sum to `top` is always one of these.
   void add_singly(std::int64_t stop, double top) {
     const std::int64_t from = i_;
-    while (i_ < stop && sum_.sum < top) sum_.sum += exact_term(i_++, width_);
+    while (i_ < stop && sum_.sum < top) sum_.sum += midpoint_term(i_++, width_);
     sum_.added_singly += i_ - from;
     sum_.evaluated += i_ - from;
     if (crossings_ != nullptr && i_ > from && sum_.sum >= top) crossings_->push_back(i_ - 1);
@@ -123,8 +123,8 @@ class walker {
     if (!by_runs) {
       add_singly(stop, 2.0 * base);
     } else {
-      const std::int64_t top = level_of(exact_term(i_, width_), spacing) + 1;
-      const std::int64_t bottom = level_of(exact_term(stop - 1, width_), spacing);
+      const std::int64_t top = level_of(midpoint_term(i_, width_), spacing) + 1;
+      const std::int64_t bottom = level_of(midpoint_term(stop - 1, width_), spacing);
       sum_.evaluated += 2;
       const run_sum here = sum_runs(i_, top, bottom, stop, limit - units, spacing, width_);
       sum_.evaluated += here.evaluated;

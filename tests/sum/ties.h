@@ -32,7 +32,7 @@ struct tie_case {
 inline std::vector<tie_case> ties_near(std::int64_t from, double width, int least, int wanted) {
   std::vector<tie_case> found;
   for (std::int64_t j = from; static_cast<int>(found.size()) < wanted; ++j) {
-    const int e = binade_making_a_tie(exact_term(j, width));
+    const int e = binade_making_a_tie(midpoint_term(j, width));
     if (e >= least && e <= 53) found.push_back({j, e});
   }
   return found;

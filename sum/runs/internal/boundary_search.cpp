@@ -11,15 +11,15 @@ std::int64_t search_boundary(double m, std::int64_t guess, boundary_bracket in, 
   // below: every index before it is above m; above: it is hi or its term is at or below m.
   const auto at_or_below = [&](std::int64_t j) {
     ++evaluated;
-    return exact_term(j, width) <= m;
+    return midpoint_term(j, width) <= m;
   };
   std::int64_t below = in.lo;
   std::int64_t above = in.hi;
   guess = std::clamp(guess, in.lo, in.hi);
   if (guess == in.hi || at_or_below(guess)) {
     above = guess;
-    for (std::int64_t step = 1; above > in.lo; step *= 2) {
-      const std::int64_t probe = above - std::min(step, above - in.lo);
+    for (std::int64_t stride = 1; above > in.lo; stride *= 2) {
+      const std::int64_t probe = above - std::min(stride, above - in.lo);
       if (!at_or_below(probe)) {
         below = probe + 1;
         break;
@@ -28,8 +28,8 @@ std::int64_t search_boundary(double m, std::int64_t guess, boundary_bracket in, 
     }
   } else {
     below = std::min(guess + 1, in.hi);
-    for (std::int64_t step = 1; below < in.hi; step *= 2) {
-      const std::int64_t probe = below + std::min(step, in.hi - below) - 1;
+    for (std::int64_t stride = 1; below < in.hi; stride *= 2) {
+      const std::int64_t probe = below + std::min(stride, in.hi - below) - 1;
       if (at_or_below(probe)) {
         above = probe;
         break;

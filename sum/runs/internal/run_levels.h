@@ -52,11 +52,11 @@ inline bool boundary_proven(std::int64_t j, double m, boundary_bracket in, doubl
                             std::int64_t& evaluated) {
   if (j > in.lo) {
     ++evaluated;
-    if (!(exact_term(j - 1, width) > m)) return false;
+    if (!(midpoint_term(j - 1, width) > m)) return false;
   }
   if (j < in.hi) {
     ++evaluated;
-    if (!(exact_term(j, width) <= m)) return false;
+    if (!(midpoint_term(j, width) <= m)) return false;
   }
   return true;
 }

@@ -66,7 +66,7 @@ TEST_P(Binade, RealTermsAddAsTheirRoundedValueAwayFromTies) {
   const double width = 1.0 / 1000003;
   int checked = 0;
   for (std::int64_t i = 0; i < 1000003; i += 997) {
-    const double t = exact_term(i, width);
+    const double t = midpoint_term(i, width);
     const rounded_term r = round_to_binade(t, base());
     if (r.tie) continue;
     for (double s : {sum_at(i), sum_at(i + 1), 2.0 * base() - 8.0 * spacing() - 4.0}) {

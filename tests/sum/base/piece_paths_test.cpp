@@ -25,7 +25,7 @@ using testing::hex_bits;
 piece_result scalar_piece(std::int64_t begin, std::int64_t end, double width, double base) {
   piece_result out;
   for (std::int64_t i = begin; i < end; ++i) {
-    const rounded_term r = round_to_binade(exact_term(i, width), base);
+    const rounded_term r = round_to_binade(midpoint_term(i, width), base);
     out.sum += r.value;
     out.tie = out.tie || r.tie;
   }
@@ -80,7 +80,7 @@ TEST_P(PiecePath, FlagsATieInAnyLane) {
   const double width = 1.0 / 1000003;
   int found = 0;
   for (std::int64_t tie_at = 20; found < 9; ++tie_at) {
-    const double base = base_making_a_tie(exact_term(tie_at, width));
+    const double base = base_making_a_tie(midpoint_term(tie_at, width));
     if (base < binade_base(6)) continue;
     ++found;
     for (std::int64_t begin : {tie_at - 7, tie_at - 4, tie_at - 1, tie_at}) {
@@ -108,7 +108,7 @@ TEST_P(PiecePath, FlagsATieInEveryLaneOfEveryAccumulator) {
   const double width = 1.0 / 1000003;
   int found = 0;
   for (std::int64_t tie_at = 100; found < 2; ++tie_at) {
-    const double base = base_making_a_tie(exact_term(tie_at, width));
+    const double base = base_making_a_tie(midpoint_term(tie_at, width));
     if (base < binade_base(8)) continue;
     ++found;
     for (std::int64_t place = 0; place < 48; ++place) {

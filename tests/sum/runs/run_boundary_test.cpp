@@ -38,7 +38,7 @@ double down(double x) { return std::nextafter(x, 0.0); }
 // The definition: the first index of [lo, hi) whose term is at or below m, one term at a time.
 std::int64_t scanned_boundary(double m, boundary_bracket in, double width) {
   for (std::int64_t j = in.lo; j < in.hi; ++j) {
-    if (exact_term(j, width) <= m) return j;
+    if (midpoint_term(j, width) <= m) return j;
   }
   return in.hi;
 }
@@ -50,7 +50,7 @@ TEST(BoundaryProof, HoldsOnlyForTheTrueBoundary) {
   const boundary_bracket all{0, 1000003};
   for (std::int64_t b : {std::int64_t{1}, std::int64_t{777}, std::int64_t{500001}}) {
     // A midpoint between two terms: the boundary is b.
-    const double m = (exact_term(b - 1, width) + exact_term(b, width)) / 2;
+    const double m = (midpoint_term(b - 1, width) + midpoint_term(b, width)) / 2;
     ASSERT_EQ(scanned_boundary(m, all, width), b);
     std::int64_t evaluated = 0;
     EXPECT_TRUE(boundary_proven(b, m, all, width, evaluated));
@@ -72,12 +72,12 @@ TEST(BoundaryProof, EdgesOfTheBracketNeedOneSideOnly) {
   const std::int64_t n = 1000003;
   std::int64_t evaluated = 0;
   // Every term is above m: the boundary is the end, the last index is not it.
-  const double below_all = down(exact_term(n - 1, width));
+  const double below_all = down(midpoint_term(n - 1, width));
   EXPECT_EQ(find_boundary(below_all, {0, n}, width, evaluated), n);
   EXPECT_TRUE(boundary_proven(n, below_all, {0, n}, width, evaluated));
   EXPECT_FALSE(boundary_proven(n - 1, below_all, {0, n}, width, evaluated));
   // The last index is the boundary.
-  const double last = exact_term(n - 1, width);
+  const double last = midpoint_term(n - 1, width);
   EXPECT_EQ(find_boundary(last, {0, n}, width, evaluated), n - 1);
   // Every term is at or below m: the start.
   EXPECT_EQ(find_boundary(4.0, {0, n}, width, evaluated), 0);
@@ -92,7 +92,7 @@ TEST(BoundaryProof, ATieIsTheBoundaryItself) {
   const boundary_bracket all{0, 1000003};
   int predicted_one_past = 0;
   for (const tie_case& tie : ties_near(1000, width, 3, 40)) {
-    const double m = exact_term(tie.index, width);
+    const double m = midpoint_term(tie.index, width);
     std::int64_t evaluated = 0;
     EXPECT_TRUE(boundary_proven(tie.index, m, all, width, evaluated)) << tie.index;
     EXPECT_FALSE(boundary_proven(tie.index + 1, m, all, width, evaluated)) << tie.index;
@@ -106,7 +106,7 @@ TEST(BoundaryProof, OneUnitAboveAMidpointIsNotAtOrBelowIt) {
   const double width = width_of_a_million;
   const boundary_bracket all{0, 1000003};
   for (std::int64_t j : {std::int64_t{3}, std::int64_t{4321}, std::int64_t{999999}}) {
-    const double m = down(exact_term(j, width));
+    const double m = down(midpoint_term(j, width));
     ASSERT_EQ(scanned_boundary(m, all, width), j + 1);
     std::int64_t evaluated = 0;
     EXPECT_FALSE(boundary_proven(j, m, all, width, evaluated)) << j;
@@ -122,9 +122,9 @@ TEST(BoundaryProof, EqualTermsAtABoundaryStartAtTheFirstOfThem) {
   const double m = 4.0 - 0x1p-38;
   std::int64_t evaluated = 0;
   const std::int64_t b = find_boundary(m, {0, trillion}, width, evaluated);
-  ASSERT_EQ(exact_term(b, width), m);
-  EXPECT_EQ(exact_term(b + 1, width), m) << "two equal terms";
-  EXPECT_GT(exact_term(b - 1, width), m);
+  ASSERT_EQ(midpoint_term(b, width), m);
+  EXPECT_EQ(midpoint_term(b + 1, width), m) << "two equal terms";
+  EXPECT_GT(midpoint_term(b - 1, width), m);
   EXPECT_FALSE(boundary_proven(b + 1, m, {0, trillion}, width, evaluated));
   EXPECT_EQ(search_boundary(m, b + 30, {0, trillion}, width, evaluated), b);
 }
@@ -146,7 +146,7 @@ lane_view scalar_lane(std::int64_t level, double spacing, boundary_bracket in, d
   const std::int64_t p = predicted_boundary(m, in, width);
   std::int64_t evaluated = 0;
   const bool proved = boundary_proven(p, m, in, width, evaluated);
-  return {static_cast<double>(p), proved, proved && p < in.hi && exact_term(p, width) == m};
+  return {static_cast<double>(p), proved, proved && p < in.hi && midpoint_term(p, width) == m};
 }
 
 class BoundaryPath : public testing::SupportedPathTest<isa_path<boundary_batch_entry>> {
@@ -204,7 +204,7 @@ void expect_proofs(const boundary_batch_entry entry, std::int64_t first, int cou
     const auto b = static_cast<std::int64_t>(boundary[at]);
     std::int64_t evaluated = 0;
     const bool holds = boundary_proven(b, m, in, width, evaluated);
-    const bool tie = holds && b < in.hi && exact_term(b, width) == m;
+    const bool tie = holds && b < in.hi && midpoint_term(b, width) == m;
     proved += holds ? 1 : 0;
     total = total >= 0 && holds && !tie ? total + (b - in.lo) : -1;
     if (clean >= 0) continue;  // flags are written only for a batch that holds something unusual
@@ -223,7 +223,7 @@ TEST_P(BoundaryPath, MatchesTheScalarProofOnEveryLane) {
   const std::int64_t billion = 1'000'000'000;
   const double width = 1.0 / static_cast<double>(billion);
   const double spacing = binade_spacing(30);
-  const std::int64_t level = level_of(exact_term(700'000'000, width), spacing);
+  const std::int64_t level = level_of(midpoint_term(700'000'000, width), spacing);
   for (int count : {1, 2, 3, 4, 5, 7, 8, 9, 64}) {
     expect_lanes(level, count, spacing, {0, billion}, width);
   }
@@ -240,7 +240,7 @@ TEST_P(BoundaryPath, FlagsEveryLaneOfABatchLongerThanItsParts) {
   const boundary_bracket all{0, 1000003};
   for (const tie_case& tie : ties_near(1000, width, 3, 40)) {
     const double spacing = binade_spacing(tie.binade);
-    const std::int64_t level = level_of(exact_term(tie.index, width), spacing) + 1;
+    const std::int64_t level = level_of(midpoint_term(tie.index, width), spacing) + 1;
     if (level < 1100) continue;
     int proved = 0, lanes = 0;
     for (const int before : {1030, 2050}) {
@@ -260,8 +260,8 @@ TEST_P(BoundaryPath, RejectsAPredictionOnePastATie) {
   int rejected = 0;
   for (const tie_case& tie : ties_near(1000, width, 3, 40)) {
     const double spacing = binade_spacing(tie.binade);
-    const std::int64_t level = level_of(exact_term(tie.index, width), spacing) + 1;
-    ASSERT_EQ(level_midpoint(level, spacing), exact_term(tie.index, width));
+    const std::int64_t level = level_of(midpoint_term(tie.index, width), spacing) + 1;
+    ASSERT_EQ(level_midpoint(level, spacing), midpoint_term(tie.index, width));
     expect_lanes(level + 1, 3, spacing, all, width);
     if (scalar_lane(level, spacing, all, width).boundary == static_cast<double>(tie.index + 1)) {
       ++rejected;
@@ -276,7 +276,7 @@ TEST_P(BoundaryPath, RejectsAPredictionAtATermOneUnitAboveTheMidpoint) {
   const boundary_bracket all{0, 1000003};
   int rejected = 0;
   for (std::int64_t j = 1000; j < 200000 && rejected < 8; ++j) {
-    const double m = down(exact_term(j, width));
+    const double m = down(midpoint_term(j, width));
     const int e = binade_making_a_tie(m);
     if (e < 3 || e > 53) continue;
     const double spacing = binade_spacing(e);
@@ -296,7 +296,7 @@ TEST_P(BoundaryPath, FlagsATieAtTheBoundary) {
   int flagged = 0;
   for (const tie_case& tie : ties_near(5000, width, 3, 40)) {
     const double spacing = binade_spacing(tie.binade);
-    const std::int64_t level = level_of(exact_term(tie.index, width), spacing) + 1;
+    const std::int64_t level = level_of(midpoint_term(tie.index, width), spacing) + 1;
     const lane_view lane = scalar_lane(level, spacing, all, width);
     expect_lanes(level, 1, spacing, all, width);
     if (lane.proved) {
@@ -316,7 +316,7 @@ TEST_P(BoundaryPath, FlagsATieAtEveryLane) {
   int batches = 0;
   for (const tie_case& tie : ties_near(5000, width, 3, 40)) {
     const double spacing = binade_spacing(tie.binade);
-    const std::int64_t level = level_of(exact_term(tie.index, width), spacing) + 1;
+    const std::int64_t level = level_of(midpoint_term(tie.index, width), spacing) + 1;
     if (level < 100 || !scalar_lane(level, spacing, all, width).tie) continue;
     for (int place = 0; place < 48; ++place) {
       for (const int after : {0, 5, 12}) {
@@ -341,7 +341,7 @@ TEST_P(BoundaryPath, SeededRandomBatchesMatchTheScalarProof) {
     const std::int64_t index = testing::uniform(generator, 0, n - 1);
     const int e = static_cast<int>(testing::uniform(generator, 20, 50));
     const double spacing = binade_spacing(e);
-    const std::int64_t level = level_of(exact_term(index, width), spacing);
+    const std::int64_t level = level_of(midpoint_term(index, width), spacing);
     const int count = static_cast<int>(
         testing::uniform(generator, 1, std::min<std::int64_t>(level - 1, k % 2 == 0 ? 40 : 1'300)));
     std::printf("N %lld, %d levels from %lld (the term of %lld) in binade %d\n",
@@ -376,8 +376,8 @@ TEST(BoundaryPaths, ChoiceFollowsTheSupportedSet) {
 // The run sum of [a, b) in binade e, added to the running sum `units`, against the strict loop.
 void expect_strict(std::int64_t a, std::int64_t b, int e, std::int64_t units, double width) {
   const double spacing = binade_spacing(e);
-  const std::int64_t top = level_of(exact_term(a, width), spacing) + 1;
-  const std::int64_t bottom = level_of(exact_term(b - 1, width), spacing);
+  const std::int64_t top = level_of(midpoint_term(a, width), spacing) + 1;
+  const std::int64_t bottom = level_of(midpoint_term(b - 1, width), spacing);
   const run_sum summed = sum_runs(a, top, bottom, b, std::int64_t{1} << 62, spacing, width);
   ASSERT_EQ(summed.end, b);
   ASSERT_TRUE(summed.ties_kept());
@@ -398,8 +398,8 @@ TEST(RunSum, TiesRoundToEvenAgainstTheExactSum) {
       expect_strict(tie.index, tie.index + 5, tie.binade, (std::int64_t{1} << 52) + odd, width);
     }
     const double spacing = binade_spacing(tie.binade);
-    const std::int64_t top = level_of(exact_term(tie.index - 3, width), spacing) + 1;
-    const std::int64_t bottom = level_of(exact_term(tie.index + 2, width), spacing);
+    const std::int64_t top = level_of(midpoint_term(tie.index - 3, width), spacing) + 1;
+    const std::int64_t bottom = level_of(midpoint_term(tie.index + 2, width), spacing);
     const run_sum summed =
         sum_runs(tie.index - 3, top, bottom, tie.index + 3, std::int64_t{1} << 62, spacing, width);
     with_ties += summed.tie_terms > 0 ? 1 : 0;
@@ -433,7 +433,7 @@ TEST(RunSum, StopsAtTheLastWholeTermThatFits) {
   const int e = 30;
   const double spacing = binade_spacing(e);
   const std::int64_t a = 600'000'000;
-  const std::int64_t top = level_of(exact_term(a, width), spacing) + 1;
+  const std::int64_t top = level_of(midpoint_term(a, width), spacing) + 1;
   const std::int64_t room = 12345 * (top - 1) + 77;
   const run_sum summed = sum_runs(a, top, 0, a + 1'000'000, room, spacing, width);
   EXPECT_EQ(summed.out_of_room, 1);
@@ -442,7 +442,7 @@ TEST(RunSum, StopsAtTheLastWholeTermThatFits) {
   EXPECT_EQ(hex_bits(static_cast<double>(add_run_sum(units, summed)) * spacing),
             hex_bits(strict_sum(static_cast<double>(units) * spacing, a, summed.end, width)));
   // One more term would not have fitted.
-  const double next = exact_term(summed.end, width);
+  const double next = midpoint_term(summed.end, width);
   EXPECT_GT(summed.units + summed.tie_terms + level_of(next, spacing) + 1, room);
 
   // The room ending on a tie that starts a run: the tie, counted at its lower level and recorded,
@@ -453,15 +453,15 @@ TEST(RunSum, StopsAtTheLastWholeTermThatFits) {
   for (const tie_case& tie : ties_near(2000, tie_width, 16, 12)) {
     const double tie_spacing = binade_spacing(tie.binade);
     const std::int64_t from = tie.index - 37, to = tie.index + 29;
-    const std::int64_t tie_top = level_of(exact_term(from, tie_width), tie_spacing) + 1;
-    const std::int64_t bottom = level_of(exact_term(to - 1, tie_width), tie_spacing);
+    const std::int64_t tie_top = level_of(midpoint_term(from, tie_width), tie_spacing) + 1;
+    const std::int64_t bottom = level_of(midpoint_term(to - 1, tie_width), tie_spacing);
     // The room the terms before the tie take, by the definition: each its level, a tie one more.
     std::int64_t before = 0;
     for (std::int64_t j = from; j < tie.index; ++j) {
-      const double t = exact_term(j, tie_width);
+      const double t = midpoint_term(j, tie_width);
       before += level_of(t, tie_spacing) + (binade_making_a_tie(t) == tie.binade ? 1 : 0);
     }
-    const std::int64_t cost = level_of(exact_term(tie.index, tie_width), tie_spacing) + 1;
+    const std::int64_t cost = level_of(midpoint_term(tie.index, tie_width), tie_spacing) + 1;
     for (const std::int64_t slack : {std::int64_t{0}, cost - 1, cost}) {
       const run_sum cut =
           sum_runs(from, tie_top, bottom, to, before + slack, tie_spacing, tie_width);

@@ -29,7 +29,7 @@ const double million_width = interval_width(million);
 // Whether some term of [begin, end) is a tie in binade e.
 bool holds_a_tie(std::int64_t begin, std::int64_t end, int e, double width) {
   for (std::int64_t j = begin; j < end; ++j) {
-    if (round_to_binade(exact_term(j, width), binade_base(e)).tie) return true;
+    if (round_to_binade(midpoint_term(j, width), binade_base(e)).tie) return true;
   }
   return false;
 }
@@ -83,7 +83,7 @@ TEST(TermsItem, WithoutATieIsItsRoundedTermsInUnits) {
   const double base = binade_base(tie.binade);
   double rounded = 0.0;  // multiples of the spacing, far below 2^53 of them: exact
   for (std::int64_t j = begin; j < end; ++j) {
-    rounded += round_to_binade(exact_term(j, million_width), base).value;
+    rounded += round_to_binade(midpoint_term(j, million_width), base).value;
   }
   const run_sum sum = sum_item(piece_item(tie.binade, begin, end), million, million_width);
   EXPECT_TRUE(sum.ties_kept());
@@ -96,7 +96,7 @@ std::int64_t crossing_out_of(int e, std::int64_t n, double width) {
   const double top = 2.0 * binade_base(e);
   double sum = 0.0;
   for (std::int64_t j = 0; j < n; ++j) {
-    sum = sum + exact_term(j, width);
+    sum = sum + midpoint_term(j, width);
     if (sum >= top) return j;
   }
   ADD_FAILURE() << "the sum of " << n << " terms stays below 2^" << e + 1;
@@ -106,7 +106,7 @@ std::int64_t crossing_out_of(int e, std::int64_t n, double width) {
 // The strict sum of the terms before index j.
 double sum_before(std::int64_t j, double width) {
   double sum = 0.0;
-  for (std::int64_t i = 0; i < j; ++i) sum = sum + exact_term(i, width);
+  for (std::int64_t i = 0; i < j; ++i) sum = sum + midpoint_term(i, width);
   return sum;
 }
 
@@ -134,8 +134,8 @@ TEST_P(WalkRoom, AnItemThatWouldOverflowTheBinadeIsNotAddedWhole) {
     item = run_item{};
     item.binade = c.binade;
     item.by_runs = true;
-    item.top = level_of(exact_term(start, width), spacing) + 1;
-    item.bottom = level_of(exact_term(out + 16384, width), spacing);
+    item.top = level_of(midpoint_term(start, width), spacing) + 1;
+    item.bottom = level_of(midpoint_term(out + 16384, width), spacing);
     item.weight = 2 * (item.top - item.bottom) + 4;
   }
   const std::vector<run_item> items = {item};

@@ -105,7 +105,7 @@ TEST(CrossingEstimate, IsWhereTheStrictSumPassesEachPowerOfTwo) {
   double s = 0.0;
   double next = binade_base(first_split_binade);
   for (std::int64_t i = 0; i < n; ++i) {
-    s += exact_term(i, width);
+    s += midpoint_term(i, width);
     while (s >= next) {
       actual.push_back(i);
       next *= 2;
