@@ -81,6 +81,9 @@ void terms(benchmark::State& state) {
 }
 
 void register_all() {
+  // Chosen before anything is timed, and named in the report's context.
+  benchmark::AddCustomContext("piece path", piece_sum_path());
+  benchmark::AddCustomContext("boundary path", boundary_batch_path());
   for (const std::int64_t n :
        {30'000'000LL, 60'000'000LL, 100'000'000LL, 115'000'000LL, 130'000'000LL, 145'000'000LL,
         160'000'000LL, 200'000'000LL, 300'000'000LL, 1'000'000'000LL}) {

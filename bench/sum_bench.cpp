@@ -176,7 +176,7 @@ void register_all() {
         }));
   }
   real_time(benchmark::RegisterBenchmark(
-      ("serial/block_sum(" + std::string(select_block_sum()) + ")").c_str(),
+      ("serial/block_sum(" + std::string(block_sum_path()) + ")").c_str(),
       [](benchmark::State& state) {
         serial_exact(state, [](double s, std::int32_t b, std::int32_t e) {
           return block_sum(s, b, e, step);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,8 +23,8 @@
 #include "platform/precise_clock.h"
 #include "platform/terminal.h"
 #include "platform/win32.h"
-#include "sum/base/piece_sum.h"
 #include "sum/base/strict_sum.h"
+#include "sum/exact_sum.h"
 
 namespace pibench {
 namespace {
@@ -31,7 +32,7 @@ namespace {
 constexpr char program[] = "pi_cluster";
 
 int compute_and_report(const place& here, const exact_options& options, report_target& target) {
-  const char* path = select_piece_sum();
+  const exact_paths paths = exact_sum_paths();
   const std::int64_t n = options.intervals;
   const double width = interval_width(n);
   progress_meter meter(here.is_root() && stderr_is_terminal());
@@ -60,11 +61,12 @@ int compute_and_report(const place& here, const exact_options& options, report_t
   if (options.details) {
     int all_threads = 0;
     for (const rank_details& rank : ranks) all_threads += rank.threads;
-    details = cluster_details_lines(
-        {n, all_threads, path, work.sum.sum, pi, work.sum.added_singly, method_name(options.method),
-         work.sum.evaluated, work.sum.summed_again},
-        {work.gathered_results, work.gathered_bytes}, ranks,
-        cluster_time_lines(at, precise_counts_per_second()));
+    details =
+        cluster_details_lines({n, all_threads, paths.piece, work.sum.sum, pi, work.sum.added_singly,
+                               method_name(options.method), work.sum.evaluated,
+                               work.sum.summed_again, std::nullopt, paths.boundary},
+                              {work.gathered_results, work.gathered_bytes}, ranks,
+                              cluster_time_lines(at, precise_counts_per_second()));
   }
   return target.write(pi, elapsed_ms(start_tick, end_tick), details);
 }

@@ -36,14 +36,17 @@ phase_seconds seconds_of(const phase_counts& counts, std::int64_t per_second) {
 std::string details_lines(const report_details& details) {
   char error[32];
   std::snprintf(error, sizeof error, "%.3e", std::fabs(details.pi - std::numbers::pi));
-  std::string text = "intervals: " + std::to_string(details.intervals) + "\n" +
-                     "threads: " + std::to_string(details.threads) + "\n" +
-                     "path: " + details.path + "\n" + "sum: " + hex_bits(details.sum) + "\n" +
-                     "pi: " + hex_bits(details.pi) + "\n" + "error: " + error + "\n" +
-                     "one by one: " + std::to_string(details.added_singly) + "\n" +
-                     "method: " + details.method + "\n" +
-                     "terms evaluated: " + std::to_string(details.terms_evaluated) + "\n" +
-                     "terms summed again: " + std::to_string(details.summed_again) + "\n";
+  std::string text =
+      "intervals: " + std::to_string(details.intervals) + "\n" +
+      "threads: " + std::to_string(details.threads) + "\n" + "path: " + details.path + "\n" +
+      (*details.boundary_path != '\0'
+           ? std::string("boundary path: ") + details.boundary_path + "\n"
+           : std::string()) +
+      "sum: " + hex_bits(details.sum) + "\n" + "pi: " + hex_bits(details.pi) + "\n" +
+      "error: " + error + "\n" + "one by one: " + std::to_string(details.added_singly) + "\n" +
+      "method: " + details.method + "\n" +
+      "terms evaluated: " + std::to_string(details.terms_evaluated) + "\n" +
+      "terms summed again: " + std::to_string(details.summed_again) + "\n";
   if (details.phases) {
     const phase_seconds& phases = *details.phases;
     text += time_line("plan", phases.plan) + time_line("team", phases.team) +

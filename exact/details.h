@@ -31,11 +31,13 @@ struct report_details {
   std::int64_t terms_evaluated = 0;  // every evaluation of the term function
   std::int64_t summed_again = 0;     // terms whose result the ordered step could not use
   std::optional<phase_seconds> phases = std::nullopt;  // where the run was timed phase by phase
+  const char* boundary_path = "";  // where the sum has one: the boundary batch's path
 };
 
-// intervals, threads, path, the bits of sum and pi in hex, pi's distance from the true pi, and
-// the terms added one by one, the method, the terms evaluated and those summed again, then (where
-// it has them) the phases' seconds, each line ended by '\n'.
+// intervals, threads, path (the piece sum's) and the boundary path where there is one, the bits of
+// sum and pi in hex, pi's distance from the true pi, and the terms added one by one, the method,
+// the terms evaluated and those summed again, then (where it has them) the phases' seconds, each
+// line ended by '\n'.
 std::string details_lines(const report_details& details);
 
 // "0x" and the 16 upper-case hex digits of the double's bits.

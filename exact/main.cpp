@@ -17,7 +17,6 @@
 #include "platform/precise_clock.h"
 #include "platform/terminal.h"
 #include "platform/win32.h"
-#include "sum/base/piece_sum.h"
 #include "sum/exact_sum.h"
 
 namespace pibench {
@@ -44,7 +43,7 @@ const program_text help_text{
 int compute_and_report(const exact_options& options) {
   report_target target(program, options.output);
   if (!target.ok()) return 1;
-  const char* path = select_piece_sum();
+  const exact_paths paths = exact_sum_paths();
   const double width = interval_width(options.intervals);
   progress_meter meter(stderr_is_terminal());
   const std::uint32_t start_tick = GetTickCount();
@@ -53,13 +52,14 @@ int compute_and_report(const exact_options& options) {
   const std::uint32_t end_tick = GetTickCount();
   meter.finish();
   const double pi = run.result.sum * width;
-  return target.write(pi, elapsed_ms(start_tick, end_tick),
-                      options.details
-                          ? details_lines({options.intervals, run.threads, path, run.result.sum, pi,
-                                           run.result.added_singly, method_name(options.method),
-                                           run.result.evaluated, run.result.summed_again,
-                                           seconds_of(run.phases, precise_counts_per_second())})
-                          : std::string());
+  return target.write(
+      pi, elapsed_ms(start_tick, end_tick),
+      options.details
+          ? details_lines({options.intervals, run.threads, paths.piece, run.result.sum, pi,
+                           run.result.added_singly, method_name(options.method),
+                           run.result.evaluated, run.result.summed_again,
+                           seconds_of(run.phases, precise_counts_per_second()), paths.boundary})
+          : std::string());
 }
 
 int run(const std::vector<std::string>& args) {

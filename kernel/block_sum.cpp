@@ -9,6 +9,6 @@ double block_sum(double sum, std::int32_t begin, std::int32_t end, double width)
   return chosen_path<block_paths>().entry(sum, begin, end, width);
 }
 
-const char* select_block_sum() { return chosen_path<block_paths>().name; }
+const char* block_sum_path() { return chosen_path<block_paths>().name; }
 
 }  // namespace pibench

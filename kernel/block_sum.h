@@ -11,10 +11,9 @@ namespace pibench {
 // same bits as one long loop.
 double block_sum(double sum, std::int32_t begin, std::int32_t end, double width);
 
-// Chooses the fastest way of computing block_sum() that this processor and operating system
-// support, once per process, and returns its name. block_sum() makes the choice on its first call
-// if nothing did before; the programs call this before their start tick, so that the processor's
-// identity is not read inside the measured time.
-const char* select_block_sum();
+// The name of the path block_sum() runs on: the fastest that this processor and operating system
+// support, chosen once per process on the first call of either. The programs ask before their
+// start tick, so that the processor's identity is not read inside the measured time.
+const char* block_sum_path();
 
 }  // namespace pibench

@@ -1,7 +1,7 @@
 // The measured part of every program, in the order that makes the time honest: the start tick
 // immediately before the summation (a parallel summation starts its threads inside it, so their
-// start-up is measured), the end tick as soon as it is done. The block sum's way of computing is
-// chosen before the start tick, so that reading the processor's identity is not measured.
+// start-up is measured), the end tick as soon as it is done. The block sum's path is chosen before
+// the start tick, so that reading the processor's identity is not measured.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@ namespace pibench {
 // milliseconds, and returns the exit status.
 template <class Summation>
 int timed_report(Summation summation) {
-  select_block_sum();
+  block_sum_path();
   const std::uint32_t start_tick = GetTickCount();
   const double sum = summation();
   const std::uint32_t end_tick = GetTickCount();

@@ -5,8 +5,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "sum/base/piece_sum.h"
 #include "sum/method_plan.h"
 #include "sum/plan_crossings.h"
+#include "sum/runs/run_sum.h"
 #include "sum/terms/team_sum.h"
 
 namespace pibench {
@@ -30,6 +32,8 @@ struct unfilled_results {
 };
 
 }  // namespace
+
+exact_paths exact_sum_paths() { return {piece_sum_path(), boundary_batch_path()}; }
 
 sum_outcome exact_sum(sum_method method, std::int64_t n, double width,
                       const progress_hook& progress, phase_clock clock) {

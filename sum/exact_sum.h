@@ -27,6 +27,14 @@ struct sum_outcome {
 // line and never calls `progress`. Where no stretch is worth summing by runs, the runs method does
 // what the terms method does. `clock` is read five times, at the ends of the phases
 // (sum/base/phase_times.h).
+// The instruction-set paths the exact sum runs on, each chosen once per process on first use:
+// the programs ask before their start tick, so that the choice is not measured, and name them.
+struct exact_paths {
+  const char* piece;     // the piece sum's, by either method
+  const char* boundary;  // the boundary batch's, by runs
+};
+exact_paths exact_sum_paths();
+
 sum_outcome exact_sum(sum_method method, std::int64_t n, double width,
                       const progress_hook& progress = {}, phase_clock clock = no_clock);
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "kernel/block_sum.h"
 #include "kernel/integration.h"
 #include "kernel/isa_features.h"
+#include "sum/exact_sum.h"
 #include "tests/bits.h"
 #include "tests/guarded/standin_cpuid.h"
 
@@ -37,13 +39,30 @@ void become(const identity& id) {
 // The only test here that makes the process's one choice.
 TEST(StandInIdentity, ChoosesTheBaselinePathWithoutExecutingXgetbv) {
   become({standin::intel_leaf_0, standin::intel_leaf_1, {}, 0});
-  EXPECT_STREQ(select_block_sum(), "sse2");
+  EXPECT_STREQ(block_sum_path(), "sse2");
   EXPECT_EQ(standin::xcr0_reads, 0) << "XGETBV executed without OSXSAVE";
   EXPECT_EQ(standin::cpuid_reads, 2) << "leaves above the highest one were read";
   // The baseline path still gives the definition's bits; block_sum does not choose again.
   EXPECT_EQ(testing::hex_bits(block_sum(0.0, 0, 3, step)),
             testing::hex_bits(0.0 + midpoint_term(0) + midpoint_term(1) + midpoint_term(2)));
   EXPECT_EQ(standin::cpuid_reads, 2);
+}
+
+// The exact sum's paths are chosen by the one call the programs make before their start tick: the
+// sum after it, by either method, reads nothing of the processor's identity.
+TEST(StandInIdentity, ExactSumPathsAreChosenBeforeTheSum) {
+  become({standin::intel_leaf_0, standin::intel_leaf_1, {}, 0});
+  const exact_paths paths = exact_sum_paths();
+  EXPECT_STREQ(paths.piece, "sse2");
+  EXPECT_STREQ(paths.boundary, "sse2");
+  const int reads = standin::cpuid_reads;
+  // By runs at 10^10 most of the sum is runs; by terms a short sum is enough.
+  for (const auto [method, n] : {std::pair{sum_method::terms, std::int64_t{1'000'000}},
+                                 std::pair{sum_method::runs, std::int64_t{10'000'000'000}}}) {
+    EXPECT_GT(exact_sum(method, n, interval_width(n)).result.sum, 0.0);
+    EXPECT_EQ(standin::cpuid_reads, reads)
+        << "a path chosen inside the sum by " << (method == sum_method::runs ? "runs" : "terms");
+  }
 }
 
 TEST(ReadIsaRegisters, ReadsLeafSevenAndXcr0WhereTheyExist) {

@@ -9,6 +9,6 @@ piece_result piece_sum(std::int64_t begin, std::int64_t end, double width, doubl
   return chosen_path<piece_paths>().entry(begin, end, width, base);
 }
 
-const char* select_piece_sum() { return chosen_path<piece_paths>().name; }
+const char* piece_sum_path() { return chosen_path<piece_paths>().name; }
 
 }  // namespace pibench

@@ -10,8 +10,8 @@ namespace pibench {
 // As piece_sum_entry (sum/base/internal/piece_paths.h) says.
 piece_result piece_sum(std::int64_t begin, std::int64_t end, double width, double base);
 
-// Chooses the path once per process and returns its name; piece_sum() chooses on its first call if
-// nothing did before. The programs call this before their start tick.
-const char* select_piece_sum();
+// The name of the path piece_sum() runs on, chosen once per process on the first call of either.
+// The programs ask before their start tick.
+const char* piece_sum_path();
 
 }  // namespace pibench

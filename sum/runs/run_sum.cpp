@@ -169,6 +169,8 @@ run_sum sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, std:
   return out;
 }
 
+const char* boundary_batch_path() { return chosen_path<boundary_paths>().name; }
+
 std::int64_t add_run_sum(std::int64_t units, const run_sum& summed) {
   std::int64_t extra = 0;
   for (std::int64_t g = 0; g < summed.tie_groups; ++g) {  // never above tie_capacity here

@@ -40,6 +40,10 @@ struct run_sum {
 run_sum sum_runs(std::int64_t begin, std::int64_t top, std::int64_t bottom, std::int64_t end,
                  std::int64_t room, double spacing, double width);
 
+// The name of the path sum_runs() computes its boundaries on, chosen once per process on the first
+// call of either. The programs ask before their start tick.
+const char* boundary_batch_path();
+
 // The running sum in units after adding `summed` to `units` (at least 2^52 and, with it,
 // at most 2^53 minus a largest term): each tie rounds to the even neighbour.
 std::int64_t add_run_sum(std::int64_t units, const run_sum& summed);

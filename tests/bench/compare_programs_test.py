@@ -45,9 +45,10 @@ def write_standin(path, outputs):
     os.chmod(path, 0o755)
 
 
-def exact_output(intervals, method, sum_bits):
+def exact_output(intervals, method, sum_bits, boundary="avx2"):
     """pi_exact's report line and details, as --details prints them."""
-    return "\n".join([REPORT, f"intervals: {intervals}", "threads: 1", "path: avx2", f"sum: {sum_bits}",
+    return "\n".join([REPORT, f"intervals: {intervals}", "threads: 1", "path: avx2",
+                      f"boundary path: {boundary}", f"sum: {sum_bits}",
                       "pi: 0x400921FB54442EA8", "error: 1.776e-13", "one by one: 10", f"method: {method}",
                       "terms evaluated: 1000"])
 
@@ -59,6 +60,9 @@ for n, bits in ((10**7, "0x417DF5E76893090F"), (10**8, "0x41B2B9B0A15BEA38"), (1
                 (10**12, "0x4286DBAC1CB181A5"), (2**52, "0x4341B50A4F38F7A0")):
     for method in ("terms", "runs"):
         EXACT_OUTPUTS[f"--method {method} --intervals {n} --details"] = exact_output(n, method, bits)
+# A boundary path other than the piece sum's, for its row's name to show it.
+EXACT_OUTPUTS[f"--method runs --intervals {2**52} --details"] = exact_output(2**52, "runs", "0x4341B50A4F38F7A0",
+                                                                             boundary="sse2")
 
 
 class CompareStandIns(unittest.TestCase):
@@ -118,7 +122,7 @@ class CompareStandIns(unittest.TestCase):
         rows = [line.split(" | ") for line in lines[3:9]]
         self.assertEqual([row[1] for row in rows],
                          ["floor", "divider floor (avx512)", "pi_serial", "pi_exact 1 thread",
-                          "pi_exact runs 1 thread", "textbook"])
+                          "pi_exact runs 1 thread (avx2)", "textbook"])
         self.assertEqual(rows[0][5:], ["1.000", "-", "- |"])
         for row in rows:
             low, high = map(float, row[3].split("-"))
@@ -156,7 +160,8 @@ class CompareStandIns(unittest.TestCase):
         done = self.compare("--only", "parallel", "--json", results)
         lines = done.stdout.splitlines()
         self.assertEqual([line.split(" | ")[1] for line in lines[3:9]],
-                         ["floor", "divider floor (avx512)", "pi_parallel", "pi_exact", "pi_exact runs", "textbook"])
+                         ["floor", "divider floor (avx512)", "pi_parallel", "pi_exact", "pi_exact runs (avx2)",
+                          "textbook"])
         self.assertEqual(lines[9], "")
         verdict = r"(met|NOT met|within noise)$"
         for line, pattern in zip(lines[10:15], [
@@ -175,13 +180,14 @@ class CompareStandIns(unittest.TestCase):
         lines = done.stdout.splitlines()
         rows = [line.split(" | ") for line in lines[3:10]]
         self.assertEqual([row[1] for row in rows],
-                         ["pi_exact terms 10^7", "pi_exact runs 10^7", "pi_exact terms 10^8", "pi_exact runs 10^8",
-                          "pi_exact runs 10^10", "pi_exact runs 10^12", "pi_exact runs 2^52"])
+                         ["pi_exact terms 10^7 (avx2)", "pi_exact runs 10^7 (avx2)", "pi_exact terms 10^8 (avx2)",
+                          "pi_exact runs 10^8 (avx2)", "pi_exact runs 10^10 (avx2)", "pi_exact runs 10^12 (avx2)",
+                          "pi_exact runs 2^52 (avx2, boundary sse2)"])
         self.assertEqual({tuple(row[5:]) for row in rows}, {("-", "-", "- |")}, "no floor, no ratio to one")
         self.assertEqual(lines[10], "")
         goals = lines[11:15]
         for goal, name in zip(goals[:2], ("10\\^7", "10\\^8")):
-            self.assertRegex(goal, rf"^pi_exact runs {name}: \d+\.\d{{3}} × pi_exact terms {name} "
+            self.assertRegex(goal, rf"^pi_exact runs {name}: \d+\.\d{{3}} × pi_exact terms {name} \(avx2\) "
                                    r"\(q1-q3 [0-9.]+-[0-9.]+\), goal at most 1 within noise: (met|NOT met)$")
         for goal, name in zip(goals[2:], ("10\\^12", "2\\^52")):
             self.assertRegex(goal, rf"^pi_exact runs {name}: [0-9.]+ ms \(q1-q3 [0-9.]+-[0-9.]+ ms\), goal below 5 ms: "
@@ -200,7 +206,7 @@ class CompareStandIns(unittest.TestCase):
         self.assertEqual((group["group"], group["floor"], group["pinned"]), ("intervals", None, True))
         for row, program in zip(rows, group["programs"]):
             spread = program["spread"]
-            self.assertEqual(program["name"], row[1])
+            self.assertEqual(program["shown as"], row[1])
             self.assertEqual(len(program["ms"]), 3)
             digits = 1 if spread["median"] < 9.5 else 0
             self.assertEqual(f"{spread['median']:.{digits}f}", row[2])

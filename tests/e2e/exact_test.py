@@ -22,8 +22,9 @@ from program_case import (PROGRESS, REPORT, FillingOutput, ProgramCase, add_runn
                           interrupted_on_a_terminal, read_terminal)
 
 PHASE_NAMES = ["time plan", "time team", "time ordered pass"]
-DETAIL_NAMES = ["intervals", "threads", "path", "sum", "pi", "error", "one by one", "method",
-                "terms evaluated", "terms summed again", *PHASE_NAMES, "time total"]
+DETAIL_NAMES = ["intervals", "threads", "path", "boundary path", "sum", "pi", "error",
+                "one by one", "method", "terms evaluated", "terms summed again", *PHASE_NAMES,
+                "time total"]
 # Each time is printed to the microsecond: half a microsecond from the time measured.
 PRINTED_ROUNDING_S = 0.5e-6
 
@@ -106,6 +107,8 @@ class Exact(ProgramCase):
                 self.assertEqual(fields["threads"], str(threads))
                 paths = self.args.paths.split(",")
                 self.assertIn(fields["path"], paths)
+                # Both chosen by the one rule from the one set: the same path.
+                self.assertEqual(fields["boundary path"], fields["path"])
                 # On x86-64, the widest the processor has, AVX-512 included.
                 expected = widest_path() if "sse2" in paths else None
                 if expected is not None:

@@ -29,6 +29,15 @@ TEST(DetailsLines, WithoutPhasesEndAtTheTermsSummedAgain) {
   EXPECT_EQ(details_lines(untimed), untimed_lines);
 }
 
+TEST(DetailsLines, NameTheBoundaryPathAfterThePieceSums) {
+  report_details both_paths = untimed;
+  both_paths.boundary_path = "avx512";
+  const std::string lines = details_lines(both_paths);
+  const std::string::size_type at = untimed_lines.find("sum: ");
+  EXPECT_EQ(lines,
+            untimed_lines.substr(0, at) + "boundary path: avx512\n" + untimed_lines.substr(at));
+}
+
 TEST(DetailsLines, PhasesFollowInMicroseconds) {
   struct timed_case {
     phase_seconds phases;

@@ -74,6 +74,17 @@ def exact_details(intervals, method, sum_bits=None):
     return check
 
 
+def exact_label(name):
+    """A row of pi_exact --details names the paths it ran on: the piece sum's, and the boundary
+    batch's where it is another."""
+    def label(out):
+        details = details_of(out)[1]
+        piece, boundary = details.get("path"), details.get("boundary path")
+        paths = piece if boundary in (None, piece) else f"{piece}, boundary {boundary}"
+        return f"{name} ({paths})"
+    return label
+
+
 def exact_expected(intervals, method, sum_bits=None):
     return (f"a report line and the details of {intervals} intervals by {method}"
             + (f", sum {sum_bits}" if sum_bits else ""))
@@ -129,7 +140,7 @@ def exact_run(group, name, method, intervals, environment=ONE_THREAD):
     command += ("--details",) if intervals == BILLION else ("--intervals", str(intervals), "--details")
     bits = SUM_BITS.get(intervals)
     return Program(group, name, command, exact_details(intervals, method, bits),
-                   exact_expected(intervals, method, bits), environment)
+                   exact_expected(intervals, method, bits), environment, exact_label(name))
 
 
 def power_name(intervals):
