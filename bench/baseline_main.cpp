@@ -9,7 +9,7 @@
 
 #include "bench/baselines.h"
 #include "bench/divider_floor.h"
-#include "kernel/chosen_path.h"
+#include "isa/chosen_path.h"
 #include "kernel/integration.h"
 
 namespace {

@@ -10,22 +10,13 @@
 
 #include <cstdint>
 
-#include "kernel/isa_features.h"
-#include "kernel/isa_paths.h"
+#include "isa/paths.h"
 
 namespace pibench::bench {
 
 using divider_floor_entry = double (*)(std::int32_t begin, std::int32_t end, double width);
 
-// The terms of [begin, end), summed in an order of each version's own.
-double divider_floor_sse2(std::int32_t begin, std::int32_t end, double width);
-double divider_floor_avx2(std::int32_t begin, std::int32_t end, double width);
-double divider_floor_avx512(std::int32_t begin, std::int32_t end, double width);
-
-inline constexpr isa_path<divider_floor_entry> divider_floor_paths[] = {
-    {"avx512", isa_avx2 | isa_avx512, divider_floor_avx512},
-    {"avx2", isa_avx2, divider_floor_avx2},
-    {"sse2", 0, divider_floor_sse2},
-};
+// divider_floor_<path>: the terms of [begin, end), summed in an order of each path's own.
+PIBENCH_PATH_TABLE(divider_floor_paths, divider_floor_entry, divider_floor)
 
 }  // namespace pibench::bench

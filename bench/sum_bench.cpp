@@ -22,8 +22,8 @@
 #include "kernel/block_paths.h"
 #include "kernel/block_sum.h"
 #include "kernel/integration.h"
-#include "kernel/isa_features.h"
-#include "kernel/isa_paths.h"
+#include "isa/features.h"
+#include "isa/paths.h"
 #include "parallel/parallel_sum.h"
 
 namespace pibench::bench {

@@ -1,36 +1,40 @@
-# A kernel's instruction-set paths, each compiled on its own with only its own target flags, so that
-# the rest of the programs (and the path chosen on a processor without AVX) need nothing beyond
-# x86-64. No path enables FMA: a term's multiply and add must stay two roundings. (Clang's
-# -mavx512f turns FMA on with it, and -mno-fma would turn AVX-512 off again; -ffp-contract=off keeps
-# the compiler from fusing anything, and tests/cmake/no_fused_test.cmake reads what was built.)
+# The instruction-set paths of this processor family, in the order of isa/paths.h's table
+# (PIBENCH_FAMILY_PATHS), each with its target flags: on x86-64 AVX-512, AVX2 and SSE2 (the
+# baseline); on 64-bit ARM NEON (the ARMv8-A baseline, no flag) and the scalar fallback; on any
+# other 64-bit processor the scalar path alone. No path enables FMA: a term's multiply and add
+# must stay two roundings. (Clang's -mavx512f turns FMA on with it, and -mno-fma would turn AVX-512
+# off again; -ffp-contract=off keeps the compiler from fusing anything, and
+# tests/cmake/no_fused_test.cmake reads what was built.)
+if(PIBENCH_PROCESSOR_FAMILY STREQUAL "x86_64")
+  set(pibench_paths avx512 avx2 sse2)
+  set(pibench_path_flags_avx512 -mavx512f)
+  set(pibench_path_flags_avx2 -mavx2)
+elseif(PIBENCH_PROCESSOR_FAMILY STREQUAL "aarch64")
+  set(pibench_paths neon scalar)
+else()
+  set(pibench_paths scalar)
+endif()
+
+# A kernel's paths, each compiled on its own with only its own target flags, so that the rest of
+# the programs (and the path chosen on a processor without AVX) need nothing beyond the family's
+# baseline:
 #
-#   pibench_add_isa_paths(NAME
-#                         PATH SOURCE FLAGS
-#                         ...)
+#   pibench_add_paths(NAME KERNEL)
 #
-# takes one row per path: its name, its source and its target flags (a quoted string, words
-# separated by spaces, "" for none). Makes the object library NAME_PATH of each row and sets
-# NAME_objects to all their objects, for the library that holds the kernel's dispatch.
-function(pibench_add_isa_paths name)
-  math(EXPR fields "${ARGC} - 1")
-  math(EXPR partial "${fields} % 3")
-  if(fields EQUAL 0 OR NOT partial EQUAL 0)
-    message(FATAL_ERROR "pibench_add_isa_paths(${name} ...): rows of a path, a source and flags")
-  endif()
+# compiles KERNEL_<path>.cpp (KERNEL relative to the calling folder, e.g. internal/piece_sum) for
+# every path of the family into the object library NAME_<path>, with the path's flags and its lane
+# header's namespace (PIBENCH_LANES=<path>_lanes, lanes/namespace.h), and sets NAME_objects to all
+# their objects, for the library that holds the kernel's table.
+function(pibench_add_paths name kernel)
   set(objects "")
-  math(EXPR last_row "${ARGC} - 3")
-  # ARGV<n> rather than ARGN: a row's empty flags would vanish from a list.
-  foreach(row RANGE 1 ${last_row} 3)
-    math(EXPR source_at "${row} + 1")
-    math(EXPR flags_at "${row} + 2")
-    set(path ${name}_${ARGV${row}})
-    separate_arguments(flags UNIX_COMMAND "${ARGV${flags_at}}")
-    add_library(${path} OBJECT ${ARGV${source_at}})
-    target_compile_options(${path} PRIVATE ${flags})
-    target_compile_definitions(${path} PRIVATE PIBENCH_LANES=${ARGV${row}}_lanes)
-    target_include_directories(${path} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${path} PRIVATE pibench_warnings)
-    list(APPEND objects $<TARGET_OBJECTS:${path}>)
+  foreach(path IN LISTS pibench_paths)
+    set(target ${name}_${path})
+    add_library(${target} OBJECT ${kernel}_${path}.cpp)
+    target_compile_options(${target} PRIVATE ${pibench_path_flags_${path}})
+    target_compile_definitions(${target} PRIVATE PIBENCH_LANES=${path}_lanes)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PRIVATE pibench_warnings)
+    list(APPEND objects $<TARGET_OBJECTS:${target}>)
   endforeach()
   set(${name}_objects ${objects} PARENT_SCOPE)
 endfunction()

@@ -10,38 +10,13 @@
 
 #include <cstdint>
 
-#include "kernel/isa_features.h"
-#include "kernel/isa_paths.h"
+#include "isa/paths.h"
 
 namespace pibench {
 
 using block_sum_entry = double (*)(double sum, std::int32_t begin, std::int32_t end, double width);
 
-#if defined(__x86_64__)
-// Same contract as block_sum(), each on its own instruction set.
-double block_sum_sse2(double sum, std::int32_t begin, std::int32_t end, double width);
-double block_sum_avx2(double sum, std::int32_t begin, std::int32_t end, double width);
-double block_sum_avx512(double sum, std::int32_t begin, std::int32_t end, double width);
-
-inline constexpr isa_path<block_sum_entry> block_paths[] = {
-    {"avx512", isa_avx2 | isa_avx512, block_sum_avx512},
-    {"avx2", isa_avx2, block_sum_avx2},
-    {"sse2", 0, block_sum_sse2},
-};
-#else
-// Same contract as block_sum(): NEON on 64-bit ARM, and the plain scalar loop wherever no vector
-// path is known (and on ARM, should the system not report Advanced SIMD).
-double block_sum_scalar(double sum, std::int32_t begin, std::int32_t end, double width);
-#if defined(__aarch64__)
-double block_sum_neon(double sum, std::int32_t begin, std::int32_t end, double width);
-#endif
-
-inline constexpr isa_path<block_sum_entry> block_paths[] = {
-#if defined(__aarch64__)
-    {"neon", isa_asimd, block_sum_neon},
-#endif
-    {"scalar", 0, block_sum_scalar},
-};
-#endif
+// block_sum_<path>: the same contract as block_sum(), each on its own instruction set.
+PIBENCH_PATH_TABLE(block_paths, block_sum_entry, block_sum)
 
 }  // namespace pibench

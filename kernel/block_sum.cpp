@@ -1,7 +1,7 @@
 #include "kernel/block_sum.h"
 
 #include "kernel/block_paths.h"
-#include "kernel/chosen_path.h"
+#include "isa/chosen_path.h"
 
 namespace pibench {
 

@@ -1,6 +1,6 @@
 #include "sum/base/piece_sum.h"
 
-#include "kernel/chosen_path.h"
+#include "isa/chosen_path.h"
 #include "sum/base/internal/piece_paths.h"
 
 namespace pibench {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kernel/chosen_path.h"
+#include "isa/chosen_path.h"
 #include "sum/runs/internal/boundary_paths.h"
 #include "sum/runs/internal/boundary_search.h"
 #include "sum/runs/internal/run_levels.h"

@@ -13,9 +13,9 @@
 #include "bench/baselines.h"
 #include "bench/divider_floor.h"
 #include "kernel/integration.h"
-#include "kernel/isa_features.h"
+#include "isa/features.h"
 #include "tests/seeded_random.h"
-#include "tests/supported_path_test.h"
+#include "tests/isa/supported_path_test.h"
 
 namespace pibench::bench {
 namespace {

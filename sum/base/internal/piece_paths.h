@@ -10,8 +10,7 @@
 
 #include <cstdint>
 
-#include "kernel/isa_features.h"
-#include "kernel/isa_paths.h"
+#include "isa/paths.h"
 #include "sum/base/piece_result.h"
 
 namespace pibench {
@@ -21,29 +20,7 @@ namespace pibench {
 using piece_sum_entry = piece_result (*)(std::int64_t begin, std::int64_t end, double width,
                                          double base);
 
-#if defined(__x86_64__)
-piece_result piece_sum_sse2(std::int64_t begin, std::int64_t end, double width, double base);
-piece_result piece_sum_avx2(std::int64_t begin, std::int64_t end, double width, double base);
-piece_result piece_sum_avx512(std::int64_t begin, std::int64_t end, double width, double base);
-
-inline constexpr isa_path<piece_sum_entry> piece_paths[] = {
-    {"avx512", isa_avx2 | isa_avx512, piece_sum_avx512},
-    {"avx2", isa_avx2, piece_sum_avx2},
-    {"sse2", 0, piece_sum_sse2},
-};
-#else
-// NEON on 64-bit ARM; the scalar loop on every other processor, and on ARM as the fallback.
-piece_result piece_sum_scalar(std::int64_t begin, std::int64_t end, double width, double base);
-#if defined(__aarch64__)
-piece_result piece_sum_neon(std::int64_t begin, std::int64_t end, double width, double base);
-#endif
-
-inline constexpr isa_path<piece_sum_entry> piece_paths[] = {
-#if defined(__aarch64__)
-    {"neon", isa_asimd, piece_sum_neon},
-#endif
-    {"scalar", 0, piece_sum_scalar},
-};
-#endif
+// piece_sum_<path>, each on its own instruction set.
+PIBENCH_PATH_TABLE(piece_paths, piece_sum_entry, piece_sum)
 
 }  // namespace pibench

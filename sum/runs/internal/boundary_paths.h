@@ -8,8 +8,7 @@
 
 #include <cstdint>
 
-#include "kernel/isa_features.h"
-#include "kernel/isa_paths.h"
+#include "isa/paths.h"
 
 namespace pibench {
 
@@ -28,35 +27,7 @@ using boundary_batch_entry = std::int64_t (*)(std::int64_t first, int count, dou
                                               double lo, double hi, double width, double* boundary,
                                               std::uint8_t* flags);
 
-#if defined(__x86_64__)
-std::int64_t boundary_batch_sse2(std::int64_t first, int count, double spacing, double lo,
-                                 double hi, double width, double* boundary, std::uint8_t* flags);
-std::int64_t boundary_batch_avx2(std::int64_t first, int count, double spacing, double lo,
-                                 double hi, double width, double* boundary, std::uint8_t* flags);
-std::int64_t boundary_batch_avx512(std::int64_t first, int count, double spacing, double lo,
-                                   double hi, double width, double* boundary, std::uint8_t* flags);
-
-inline constexpr isa_path<boundary_batch_entry> boundary_paths[] = {
-    {"avx512", isa_avx2 | isa_avx512, boundary_batch_avx512},
-    {"avx2", isa_avx2, boundary_batch_avx2},
-    {"sse2", 0, boundary_batch_sse2},
-};
-#else
-// NEON on 64-bit ARM; one level at a time in plain C++ on every other processor, and on ARM as the
-// fallback.
-std::int64_t boundary_batch_scalar(std::int64_t first, int count, double spacing, double lo,
-                                   double hi, double width, double* boundary, std::uint8_t* flags);
-#if defined(__aarch64__)
-std::int64_t boundary_batch_neon(std::int64_t first, int count, double spacing, double lo,
-                                 double hi, double width, double* boundary, std::uint8_t* flags);
-#endif
-
-inline constexpr isa_path<boundary_batch_entry> boundary_paths[] = {
-#if defined(__aarch64__)
-    {"neon", isa_asimd, boundary_batch_neon},
-#endif
-    {"scalar", 0, boundary_batch_scalar},
-};
-#endif
+// boundary_batch_<path>, each on its own instruction set.
+PIBENCH_PATH_TABLE(boundary_paths, boundary_batch_entry, boundary_batch)
 
 }  // namespace pibench

@@ -8,13 +8,13 @@
 #include <random>
 #include <vector>
 
-#include "kernel/isa_features.h"
+#include "isa/features.h"
 #include "sum/base/binade.h"
 #include "sum/base/internal/piece_paths.h"
 #include "sum/base/strict_sum.h"
 #include "tests/bits.h"
 #include "tests/seeded_random.h"
-#include "tests/supported_path_test.h"
+#include "tests/isa/supported_path_test.h"
 
 namespace pibench {
 namespace {

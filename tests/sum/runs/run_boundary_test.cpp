@@ -23,7 +23,7 @@
 #include "tests/bits.h"
 #include "tests/seeded_random.h"
 #include "tests/sum/ties.h"
-#include "tests/supported_path_test.h"
+#include "tests/isa/supported_path_test.h"
 
 namespace pibench {
 namespace {

@@ -3,10 +3,10 @@
 
 #include "kernel/block_paths.h"
 #include "kernel/integration.h"
-#include "kernel/isa_features.h"
+#include "isa/features.h"
 #include "tests/bits.h"
 #include "tests/recorded_sums.h"
-#include "tests/supported_path_test.h"
+#include "tests/isa/supported_path_test.h"
 
 namespace pibench {
 namespace {

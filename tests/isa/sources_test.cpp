@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "kernel/isa_features.h"
-#include "tests/isa_sources.h"
+#include "isa/features.h"
+#include "tests/isa/sources.h"
 
 namespace pibench::testing {
 namespace {

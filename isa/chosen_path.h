@@ -6,8 +6,8 @@
 
 #include <iterator>
 
-#include "kernel/isa_features.h"
-#include "kernel/isa_paths.h"
+#include "isa/features.h"
+#include "isa/paths.h"
 
 namespace pibench {
 

@@ -1,4 +1,4 @@
-#include "tests/isa_sources.h"
+#include "tests/isa/sources.h"
 
 #include <fstream>
 #include <sstream>

@@ -13,11 +13,11 @@
 
 #include "kernel/block_paths.h"
 #include "kernel/integration.h"
-#include "kernel/isa_features.h"
+#include "isa/features.h"
 #include "tests/bits.h"
-#include "tests/isa_sources.h"
+#include "tests/isa/sources.h"
 #include "tests/seeded_random.h"
-#include "tests/supported_path_test.h"
+#include "tests/isa/supported_path_test.h"
 
 namespace pibench {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "isa/features.h"
 #include "kernel/block_sum.h"
 #include "kernel/integration.h"
-#include "kernel/isa_features.h"
 #include "sum/exact_sum.h"
 #include "tests/bits.h"
 #include "tests/guarded/standin_cpuid.h"
@@ -57,8 +57,8 @@ TEST(StandInIdentity, ExactSumPathsAreChosenBeforeTheSum) {
   EXPECT_STREQ(paths.boundary, "sse2");
   const int reads = standin::cpuid_reads;
   // By runs at 10^10 most of the sum is runs; by terms a short sum is enough.
-  for (const auto [method, n] : {std::pair{sum_method::terms, std::int64_t{1'000'000}},
-                                 std::pair{sum_method::runs, std::int64_t{10'000'000'000}}}) {
+  for (const auto& [method, n] : {std::pair{sum_method::terms, std::int64_t{1'000'000}},
+                                  std::pair{sum_method::runs, std::int64_t{10'000'000'000}}}) {
     EXPECT_GT(exact_sum(method, n, interval_width(n)).result.sum, 0.0);
     EXPECT_EQ(standin::cpuid_reads, reads)
         << "a path chosen inside the sum by " << (method == sum_method::runs ? "runs" : "terms");

@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string>
 
-#include "kernel/isa_features.h"
-#include "kernel/isa_paths.h"
-#include "tests/isa_sources.h"
+#include "isa/features.h"
+#include "isa/paths.h"
+#include "tests/isa/sources.h"
 
 namespace pibench {
 

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "kernel/isa_paths.h"
+#include "isa/paths.h"
 
 namespace pibench {
 namespace {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kernel/isa_features.h"
+#include "isa/features.h"
 
 namespace pibench::testing {
 

@@ -1,7 +1,7 @@
 // The instruction sets the kernels may use on a processor family without a vector path of its own:
 // none beyond plain C++, so every kernel runs its scalar path. The same names as on the families
 // that have paths, so that the table and the chooser are the same code everywhere. Included by
-// kernel/isa_features.h, never on its own.
+// isa/features.h, never on its own.
 #pragma once
 
 #include <cstdint>

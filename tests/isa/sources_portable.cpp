@@ -1,6 +1,6 @@
-// The sources of tests/isa_sources.h on a processor family without vector paths: no path requires
+// The sources of tests/isa/sources.h on a processor family without vector paths: no path requires
 // anything, so there is nothing to detect and nothing to dispute. The path tests run every path.
-#include "tests/isa_sources.h"
+#include "tests/isa/sources.h"
 
 namespace pibench::testing {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "kernel/isa_features.h"
-#include "tests/isa_sources.h"
+#include "isa/features.h"
+#include "tests/isa/sources.h"
 
 namespace pibench::testing {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #if defined(__aarch64__)
-#include "kernel/isa_features_aarch64.h"
+#include "isa/features_aarch64.h"
 #elif !defined(__x86_64__)
-#include "kernel/isa_features_portable.h"
+#include "isa/features_portable.h"
 #else
 
 #include "platform/cpuid.h"

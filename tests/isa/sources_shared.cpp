@@ -1,8 +1,8 @@
-// What every family's sources of tests/isa_sources.h share: reading the words of a line of
+// What every family's sources of tests/isa/sources.h share: reading the words of a line of
 // /proc/cpuinfo, and the one rule by which a path test fails rather than skips.
 #include <string>
 
-#include "tests/isa_sources.h"
+#include "tests/isa/sources.h"
 
 namespace pibench::testing {
 namespace {

@@ -1,7 +1,7 @@
 // Which vector instruction sets the kernels may use on 64-bit ARM: what the operating system says
 // the processor has, in its hardware-capability word (AT_HWCAP on Linux). There is no CPUID here;
 // the decision is a pure function of that word, so that it can be tested with the words of
-// processors we do not have. Included by kernel/isa_features.h, never on its own.
+// processors we do not have. Included by isa/features.h, never on its own.
 #pragma once
 
 #include <cstdint>

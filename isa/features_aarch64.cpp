@@ -1,4 +1,4 @@
-#include "kernel/isa_features.h"
+#include "isa/features.h"
 #include "platform/hwcap.h"
 
 namespace pibench {

@@ -1,4 +1,4 @@
-// The sources of tests/isa_sources.h on 64-bit ARM, where no CPUID and no __builtin_cpu_supports
+// The sources of tests/isa/sources.h on 64-bit ARM, where no CPUID and no __builtin_cpu_supports
 // exist: the auxiliary vector as the kernel writes it to /proc/self/auxv, read as pairs of words
 // (not through getauxval, which the project's reader calls), and the Features line of
 // /proc/cpuinfo where the system has one for this processor (an emulator may show the host's).
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/isa_sources.h"
+#include "tests/isa/sources.h"
 
 namespace pibench::testing {
 namespace {

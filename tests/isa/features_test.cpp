@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kernel/block_paths.h"
-#include "kernel/isa_features.h"
+#include "isa/features.h"
 
 namespace pibench {
 namespace {

@@ -1,0 +1,13 @@
+// The divider floor two terms at a time, on any 64-bit ARM processor.
+#include "lanes/neon.h"
+
+#include "bench/divider_floor.h"
+#include "bench/divider_floor_lanes.h"
+
+namespace pibench::bench {
+
+double divider_floor_neon(std::int32_t begin, std::int32_t end, double width) {
+  return PIBENCH_LANES::divider_floor(begin, end, width);
+}
+
+}  // namespace pibench::bench
