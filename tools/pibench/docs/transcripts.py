@@ -1,7 +1,7 @@
 """The pages' examples: a code block whose first line starts with "$ " is a transcript, commands
 and what each prints (standard output and standard error, as a terminal shows them), and the check
 runs each command and compares. What moves from run to run is compared by its shape alone: the
-milliseconds of a report line or of a rank's line, the seconds of a `time` detail, the vector path
+milliseconds of a report line or of a rank's line, the seconds of a `time` detail, the vector paths
 and the host name, which are the machine's. A command that ends with a status other than 0 must
 show it (`; echo "status $?"`), so that the page says what a script would see.
 
@@ -31,6 +31,7 @@ MOVING = [
     (re.compile(r"\b\d+\.\d{6} s\b"), "S.SSSSSS s"),
     (re.compile(r", \d+ ms$"), ", M ms"),
     (re.compile(r"^path: \S+$"), "path: PATH"),
+    (re.compile(r"^boundary path: \S+$"), "boundary path: PATH"),
     (re.compile(r"\bhost [^\s,]+,"), "host HOST,"),
 ]
 
