@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "bench/baselines.h"
-#include "bench/divider_floor.h"
+#include "bench/divider_floor_paths.h"
 #include "isa/chosen_path.h"
 #include "kernel/integration.h"
 

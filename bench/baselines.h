@@ -19,7 +19,7 @@ double parallel_addition_chain();
 double parallel_textbook_sum(double width);
 
 // The divider floor of each thread's static share of the interval_count indices, by `floor` (one
-// of bench/divider_floor.h's paths), the threads' sums added.
+// of bench/divider_floor_paths.h's paths), the threads' sums added.
 double parallel_divider_floor(double (*floor)(std::int32_t, std::int32_t, double), double width);
 
 }  // namespace pibench::bench

@@ -1,7 +1,7 @@
 // The divider floor four terms at a time, for processors with AVX2.
 #include "lanes/avx2.h"
 
-#include "bench/divider_floor.h"
+#include "bench/divider_floor_paths.h"
 #include "bench/divider_floor_lanes.h"
 
 namespace pibench::bench {

@@ -1,7 +1,7 @@
 // The divider floor eight terms at a time, for processors with AVX-512.
 #include "lanes/avx512.h"
 
-#include "bench/divider_floor.h"
+#include "bench/divider_floor_paths.h"
 #include "bench/divider_floor_lanes.h"
 
 namespace pibench::bench {

@@ -1,7 +1,7 @@
 // The divider floor two terms at a time, on any 64-bit ARM processor.
 #include "lanes/neon.h"
 
-#include "bench/divider_floor.h"
+#include "bench/divider_floor_paths.h"
 #include "bench/divider_floor_lanes.h"
 
 namespace pibench::bench {

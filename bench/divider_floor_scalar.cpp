@@ -1,7 +1,7 @@
 // The divider floor one term at a time, on any processor.
 #include "lanes/scalar.h"
 
-#include "bench/divider_floor.h"
+#include "bench/divider_floor_paths.h"
 #include "bench/divider_floor_lanes.h"
 
 namespace pibench::bench {

@@ -1,7 +1,7 @@
 // The divider floor two terms at a time, on any x86-64 processor.
 #include "lanes/sse2.h"
 
-#include "bench/divider_floor.h"
+#include "bench/divider_floor_paths.h"
 #include "bench/divider_floor_lanes.h"
 
 namespace pibench::bench {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/baselines.h"
-#include "bench/divider_floor.h"
+#include "bench/divider_floor_paths.h"
 #include "bench/reduction_bound.h"
 #include "bench/static_split.h"
 #include "kernel/block_paths.h"

@@ -11,7 +11,7 @@
 #include <random>
 
 #include "bench/baselines.h"
-#include "bench/divider_floor.h"
+#include "bench/divider_floor_paths.h"
 #include "kernel/integration.h"
 #include "isa/features.h"
 #include "tests/seeded_random.h"
