@@ -133,7 +133,8 @@ inline series series_at(real level, const batch_constants& c) {
 [[gnu::noinline]] inline int start_series(double top, int count, const batch_constants& c,
                                           series* s) {
   const int runs_of_series = (count + series_levels - 1) / series_levels;
-  for (int k = 0; k < runs_of_series; ++k) {
+  // At most most_series: the bound lets the compiler lay the series out side by side.
+  for (int k = 0; k < most_series && k < runs_of_series; ++k) {
     s[k] = series_at(group_levels(top - series_levels * k, 0, count - series_levels * k), c);
   }
   return runs_of_series;
