@@ -1,8 +1,8 @@
 // The divider floor four terms at a time, for processors with AVX2.
 #include "lanes/avx2.h"
 
-#include "bench/divider_floor_paths.h"
 #include "bench/divider_floor_lanes.h"
+#include "bench/divider_floor_paths.h"
 
 namespace pibench::bench {
 

@@ -1,8 +1,8 @@
 // The divider floor eight terms at a time, for processors with AVX-512.
 #include "lanes/avx512.h"
 
-#include "bench/divider_floor_paths.h"
 #include "bench/divider_floor_lanes.h"
+#include "bench/divider_floor_paths.h"
 
 namespace pibench::bench {
 

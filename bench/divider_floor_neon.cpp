@@ -1,8 +1,8 @@
 // The divider floor two terms at a time, on any 64-bit ARM processor.
 #include "lanes/neon.h"
 
-#include "bench/divider_floor_paths.h"
 #include "bench/divider_floor_lanes.h"
+#include "bench/divider_floor_paths.h"
 
 namespace pibench::bench {
 

@@ -1,8 +1,8 @@
 // The divider floor one term at a time, on any processor.
 #include "lanes/scalar.h"
 
-#include "bench/divider_floor_paths.h"
 #include "bench/divider_floor_lanes.h"
+#include "bench/divider_floor_paths.h"
 
 namespace pibench::bench {
 

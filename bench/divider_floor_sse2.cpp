@@ -1,8 +1,8 @@
 // The divider floor two terms at a time, on any x86-64 processor.
 #include "lanes/sse2.h"
 
-#include "bench/divider_floor_paths.h"
 #include "bench/divider_floor_lanes.h"
+#include "bench/divider_floor_paths.h"
 
 namespace pibench::bench {
 

@@ -19,11 +19,11 @@
 #include "bench/divider_floor_paths.h"
 #include "bench/reduction_bound.h"
 #include "bench/static_split.h"
+#include "isa/features.h"
+#include "isa/paths.h"
 #include "kernel/block_paths.h"
 #include "kernel/block_sum.h"
 #include "kernel/integration.h"
-#include "isa/features.h"
-#include "isa/paths.h"
 #include "parallel/parallel_sum.h"
 
 namespace pibench::bench {

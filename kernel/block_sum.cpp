@@ -1,7 +1,7 @@
 #include "kernel/block_sum.h"
 
-#include "kernel/block_paths.h"
 #include "isa/chosen_path.h"
+#include "kernel/block_paths.h"
 
 namespace pibench {
 

@@ -12,10 +12,10 @@
 
 #include "bench/baselines.h"
 #include "bench/divider_floor_paths.h"
-#include "kernel/integration.h"
 #include "isa/features.h"
-#include "tests/seeded_random.h"
+#include "kernel/integration.h"
 #include "tests/isa/supported_path_test.h"
+#include "tests/seeded_random.h"
 
 namespace pibench::bench {
 namespace {

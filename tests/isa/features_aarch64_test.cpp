@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "kernel/block_paths.h"
 #include "isa/features.h"
+#include "kernel/block_paths.h"
 
 namespace pibench {
 namespace {

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "kernel/block_paths.h"
 #include "isa/features.h"
+#include "kernel/block_paths.h"
 
 namespace pibench {
 namespace {

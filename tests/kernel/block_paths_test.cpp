@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "isa/features.h"
 #include "kernel/block_paths.h"
 #include "kernel/integration.h"
-#include "isa/features.h"
 #include "tests/bits.h"
 #include "tests/isa/sources.h"
-#include "tests/seeded_random.h"
 #include "tests/isa/supported_path_test.h"
+#include "tests/seeded_random.h"
 
 namespace pibench {
 namespace {

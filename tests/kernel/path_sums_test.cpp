@@ -1,12 +1,12 @@
 // Each block-sum path over the whole billion terms, against the recorded bits: about a second each.
 #include <gtest/gtest.h>
 
+#include "isa/features.h"
 #include "kernel/block_paths.h"
 #include "kernel/integration.h"
-#include "isa/features.h"
 #include "tests/bits.h"
-#include "tests/recorded_sums.h"
 #include "tests/isa/supported_path_test.h"
+#include "tests/recorded_sums.h"
 
 namespace pibench {
 namespace {

@@ -13,8 +13,8 @@
 #include "sum/base/internal/piece_paths.h"
 #include "sum/base/strict_sum.h"
 #include "tests/bits.h"
-#include "tests/seeded_random.h"
 #include "tests/isa/supported_path_test.h"
+#include "tests/seeded_random.h"
 
 namespace pibench {
 namespace {

@@ -21,9 +21,9 @@
 #include "sum/runs/internal/run_levels.h"
 #include "sum/runs/run_sum.h"
 #include "tests/bits.h"
+#include "tests/isa/supported_path_test.h"
 #include "tests/seeded_random.h"
 #include "tests/sum/ties.h"
-#include "tests/isa/supported_path_test.h"
 
 namespace pibench {
 namespace {
