@@ -57,12 +57,15 @@ class helper_pool {
       }
     }
     if (started < missing) {
-      // The threads there are take the calls they can; the rest of this offer's would wait for
-      // one to come free, so they are taken back and the team is that much smaller.
+      // The team is that much smaller: its helpers are the threads that were idle and those that
+      // started. The calls they were to take would wait for one of those to come free, so they are
+      // taken back where still queued. The count is not what is left in the queue: a thread that
+      // started may already have served its call and taken another of the same offer (which then
+      // finds no work), and the team would count it twice.
       const std::lock_guard<std::mutex> hold(lock_);
       idle_ -= missing - started;
-      const std::size_t excess = calls_.size() > idle_ ? calls_.size() - idle_ : 0;
-      made.helpers -= static_cast<int>(take_back(made.ticket, excess));
+      take_back(made.ticket, missing - started);
+      made.helpers = std::max(0, made.helpers - static_cast<int>(missing - started));
     }
     return made;
   }
