@@ -6,7 +6,7 @@ const program_text& cluster_help() {
   static const program_text text{
       "pi_cluster",
       "Computes pi_serial's strict left-to-right sum of pi, bit for bit, in shares\n"
-      "dealt out to MPI ranks, each rank summing its share on its own OpenMP team.",
+      "dealt out to MPI ranks, each rank summing its share on its own team of threads.",
       "Start it under Open MPI's launcher, one rank per host or per group of cores:\n"
       "  mpirun -np 2 --bind-to none -x OMP_NUM_THREADS pi_cluster --details\n"
       "  mpirun --host node1,node2 -x OMP_NUM_THREADS pi_cluster\n"

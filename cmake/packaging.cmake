@@ -63,7 +63,7 @@ set(CPACK_DEBIAN_CLUSTER_DESCRIPTION [[
 Exact midpoint-rule pi benchmark across MPI ranks (Open MPI)
 pi_cluster prints exactly pi_serial's sum for pi (package pibench), bit
 for bit, computed in pieces shared out to MPI ranks on one host or many,
-each rank summing its share on its own OpenMP team. Start it under
+each rank summing its share on its own team of threads. Start it under
 Open MPI's mpirun (package openmpi-bin), or alone as a single rank.]])
 
 include(CPack)

@@ -27,8 +27,8 @@ constexpr char program[] = "pi_exact";
 const program_text help_text{
     program,
     "Computes pi as the midpoint-rule integral of 4/(1+x^2) over [0, 1] with exactly\n"
-    "the bits of pi_serial's strict left-to-right sum, in independent items on an\n"
-    "OpenMP team.",
+    "the bits of pi_serial's strict left-to-right sum, in independent items on a\n"
+    "team of threads.",
     "By terms the team has OMP_NUM_THREADS threads, or one per processor when that\n"
     "is unset, within OMP_THREAD_LIMIT, four a processor and the work, and a run of\n"
     "more than two seconds shows its progress on standard error when that is a\n"
