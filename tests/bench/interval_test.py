@@ -80,7 +80,13 @@ class Verdicts(unittest.TestCase):
             # The runs spread over 2 %: 0.3 % is within their noise, 1 % is not.
             ("0.3 % faster", [t * 0.997 for t in self.BASE], interval.SAME),
             ("0.3 % slower", [t * 1.003 for t in self.BASE], interval.SAME),
-            ("1 % faster", [t * 0.99 for t in self.BASE], interval.FASTER),
+            ("1.5 % faster", [t * 0.985 for t in self.BASE], interval.FASTER),
+            # Runs that spread by 0.1 %: 0.5 % lies outside their noise, but is less than two runs of one
+            # build differ, and 2 % is more.
+            ("0.5 % slower, spreads of 0.1 %", [1.005 * (100 + (t - 100) / 10) for t in self.BASE],
+             interval.SAME),
+            ("2 % slower, spreads of 0.1 %", [1.02 * (100 + (t - 100) / 10) for t in self.BASE],
+             interval.SLOWER),
             # Ranks: a few runs that a busy machine made slow do not make the result slower.
             ("two runs ten times slower", self.BASE[:8] + [1000.0, 1010.0], interval.SAME),
             ("three rounds against three", self.BASE[:3], interval.TOO_FEW),
@@ -88,12 +94,17 @@ class Verdicts(unittest.TestCase):
         for name, other, verdict in cases:
             with self.subTest(name):
                 first = self.BASE[:3] if verdict == interval.TOO_FEW else self.BASE
+                if name.endswith("spreads of 0.1 %"):
+                    first = [100 + (t - 100) / 10 for t in self.BASE]
                 self.assertEqual(interval.verdict(interval.ratio(first, other)), verdict)
 
     def test_the_verdict_reads_the_interval_ends(self):
         cases = [((0.95, 0.90, 0.99), interval.FASTER), ((1.05, 1.01, 1.10), interval.SLOWER),
                  ((1.0, 0.99, 1.01), interval.SAME), ((0.98, 0.96, 1.0), interval.SAME),
-                 ((1.02, 1.0, 1.04), interval.SAME), ((0.9, None, None), interval.TOO_FEW)]
+                 ((1.02, 1.0, 1.04), interval.SAME), ((0.9, None, None), interval.TOO_FEW),
+                 # An interval clear of 1 around a difference smaller than two runs of one build show.
+                 ((1.002, 1.001, 1.003), interval.SAME), ((0.995, 0.993, 0.997), interval.SAME),
+                 ((1.01, 1.005, 1.015), interval.SLOWER), ((0.99, 0.985, 0.995), interval.FASTER)]
         for ratio, verdict in cases:
             with self.subTest(ratio=ratio):
                 self.assertEqual(interval.verdict(interval.Ratio(*ratio)), verdict)

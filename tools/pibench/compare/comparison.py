@@ -12,7 +12,8 @@ from . import interval
 SAME, SLOWER, COMMAND_LINE, FASTER, WRONG, UNWRITTEN = 0, 1, 2, 3, 4, 5
 STATUSES = f"""exit status:
   {SAME}  every program the same within noise in every result as in the first
-  {SLOWER}  a program slower in a result than in the first (the whole interval of its ratio above 1)
+  {SLOWER}  a program slower in a result than in the first (the whole interval of its ratio above 1, the
+     ratio 1 % or more above)
   {COMMAND_LINE}  a wrong command line, a file that is not a result this reads, or results that measured
      different things
   {FASTER}  nothing slower, and a program faster in a result than in the first

@@ -12,13 +12,18 @@ where a bootstrap of medians, drawn from a dozen or two values, jumps between a 
 assumes that the two sets of times differ by a factor, not in shape; where they differ in shape the
 interval still says whether one result is faster, as the Mann-Whitney test does.
 
-The verdict: faster where the whole interval lies below 1, slower where it lies above, and the same
-within noise where it holds 1 (or where the rounds are too few for an interval)."""
+The verdict: faster where the whole interval lies below 1 and the ratio is at least SMALLEST below
+it, slower likewise above, and the same within noise otherwise (or where the rounds are too few for
+an interval). The rounds of one run see only the noise within that run: two runs of one build on one
+quiet machine differ by a few tenths of a percent besides (pi_serial 936 and 938 ms, each on the
+processor that was quietest when it started), which no interval of their rounds holds, so a smaller
+difference is not called one."""
 
 import statistics
 from typing import NamedTuple
 
 CONFIDENCE = 0.95
+SMALLEST = 0.01  # the smallest difference called faster or slower, as a fraction of the time
 
 FASTER, SLOWER, SAME, TOO_FEW = "faster", "slower", "the same within noise", "too few rounds to tell"
 
@@ -74,8 +79,8 @@ def verdict(found):
     """FASTER, SLOWER, SAME or TOO_FEW for a Ratio of the other result's times to the first's."""
     if found.low is None:
         return TOO_FEW
-    if found.high < 1:
+    if found.high < 1 and found.estimate <= 1 - SMALLEST:
         return FASTER
-    if found.low > 1:
+    if found.low > 1 and found.estimate >= 1 + SMALLEST:
         return SLOWER
     return SAME

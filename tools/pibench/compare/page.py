@@ -6,6 +6,7 @@ own), so that it shows the same offline, mailed, or years later."""
 import html
 import math
 
+from . import interval
 from .comparison import describe, letter
 from .tables import HEADER, cells
 
@@ -109,7 +110,7 @@ def page(results, table, summary):
 <p>Each program's whole-process wall time at {results[0].intervals:,} intervals: the median of the rounds and
 their middle half (q1-q3); the ratio of each result's times to A's, the median over every pairing of
 their runs, with its {HEADER[5]} by ranks; faster or slower where the whole interval lies on one side
-of 1.</p>
+of 1 and the ratio is {interval.SMALLEST:.0%} or more from it.</p>
 <table id="results"><tr><th>result</th><th>label</th><th>measured on</th></tr>{legend}</table>
 <table id="comparison"><tr>{head}</tr>{"".join(body)}</table>
 <p id="summary">{html.escape(summary)}</p>
