@@ -1,7 +1,7 @@
 // pi_cluster on the ranks of a communicator: the options agreed on rank 0's word, the items of the
 // method's plan (pieces of terms, or items of levels and pieces for the runs method) dealt out in
-// contiguous shares, each share summed by its rank's OpenMP team, the results gathered to rank 0
-// for the method's ordered step, and the report printed by rank 0 alone.
+// contiguous shares, each share summed by its rank's team of threads, the results gathered to rank
+// 0 for the method's ordered step, and the report printed by rank 0 alone.
 #pragma once
 
 #include <mpi.h>

@@ -1,5 +1,5 @@
 // pi_cluster: pi_serial's strict left-to-right sum, bit for bit, by either method of the exact
-// sum, its plan's items shared out to MPI ranks, each summing its share on its own OpenMP team,
+// sum, its plan's items shared out to MPI ranks, each summing its share on its own team of threads,
 // and joined on rank 0 by the method's ordered step (the ordered pass, or the walk of the runs). It
 // runs under mpirun or srun, or as a single process with no launcher.
 #include <mpi.h>

@@ -1,7 +1,7 @@
 // pi_exact: the strict left-to-right sum of pi_serial, bit for bit, by either method of the exact
-// sum (sum/exact_sum.h): every term, in independent pieces on an OpenMP team joined by one ordered
-// pass, or only the terms where the rounded term changes, on a team sized to the work and joined
-// by one walk in index order.
+// sum (sum/exact_sum.h): every term, in independent pieces on a team of threads joined by one
+// ordered pass, or only the terms where the rounded term changes, on a team sized to the work and
+// joined by one walk in index order.
 #include <cstdio>
 #include <new>
 #include <string>

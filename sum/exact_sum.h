@@ -20,8 +20,8 @@ struct sum_outcome {
   phase_counts phases;  // in the counts of the clock the sum was given
 };
 
-// terms: a plan of pieces, the pieces on an OpenMP team of the runtime's default size, the
-// ordered pass walked on the calling thread between its claims and finished once the team is
+// terms: a plan of pieces, the pieces on a team of OpenMP's variables' size (sum/base/team_size.h),
+// the ordered pass walked on the calling thread between its claims and finished once the team is
 // (sum/terms); `progress` hears of the team's pieces. runs: the runs plan on a team of
 // as many threads as its work needs, then the walk (sum/runs); it is over too soon for a progress
 // line and never calls `progress`. Where no stretch is worth summing by runs, the runs method does

@@ -20,7 +20,7 @@
 
 namespace pibench {
 
-// The terms method: the plan's items, the pieces summed on an OpenMP team, the ordered pass.
+// The terms method: the plan's items, the pieces summed on a team of threads, the ordered pass.
 struct terms_plan {
   using item = plan_item;
   using result = piece_result;

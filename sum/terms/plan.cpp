@@ -51,7 +51,7 @@ std::vector<plan_item> make_plan(std::int64_t n, const std::vector<std::int64_t>
   };
 
   std::vector<plan_item> plan;
-  // Room for every item at once: at 10^9 the plan is over a megabyte, and growing it step by step
+  // Room for every item at once: at 10^9 the plan is about 0.37 MB, and growing it step by step
   // would fault in and copy each larger block in turn, a few milliseconds that no thread shares.
   // Each of the stretches between crossings holds at most one piece shorter than piece_terms, and
   // each crossing adds one item of its own.

@@ -24,7 +24,7 @@ struct plan_item {
   friend bool operator==(const plan_item&, const plan_item&) = default;
 };
 
-// Pieces of 2^16 terms: the plan at 10^9 is then a quarter of a megabyte, not one and a half, whose
+// Pieces of 2^16 terms: the plan at 10^9 is then about 0.37 MB, not one and a half, whose
 // pages the caller faults in alone before any helper starts (about two microseconds a page here),
 // and a piece is still a few tens of microseconds on one thread. A piece holding a tie costs four
 // times as many terms added one by one as at 2^14, but on a team the ordered pass adds them while
