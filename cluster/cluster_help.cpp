@@ -26,6 +26,8 @@ const program_text& cluster_help() {
       "(or 'no indices'; by runs, neighbouring shares may overlap), and its\n"
       "milliseconds from the start to the end of its share:\n"
       "  rank 1: host node2, threads 8, indices 500063667 to 999999999, 73 ms\n"
+      "then rank 0's phases in seconds: 'time crossings', 'time plan', 'time team',\n"
+      "'time gather', 'time ordered pass' and 'time total'.\n"
       "\n"
       "Exit status: 0 done, 1 the output could not be written, 2 a wrong command line;\n"
       "a rank that fails ends the whole job.\n"};
