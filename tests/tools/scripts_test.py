@@ -226,6 +226,73 @@ class Runs(ScriptCase):
                                                   rf"configure {step} build {step} tests {step}$")
         self.assertEqual(done.stdout.splitlines()[-1], "tests: 192 passed, 1 skipped, 3 failed")
 
+    def test_a_step_that_fails_without_a_word_is_named_with_its_status(self):
+        stand_ins = os.path.join(self.tree, "bin")
+        self.stand_in(os.path.join(self.tree, "tools", "install-deps"), "exit 0")
+        # The Wine session ends before CTest starts, printing nothing.
+        self.stand_in(os.path.join(self.tree, "tools", "wine-session"), "exit 3")
+        self.stand_in(os.path.join(stand_ins, "cmake"), "exit 0")
+        self.stand_in(os.path.join(stand_ins, "cpack"), "exit 0")
+        self.stand_in(os.path.join(stand_ins, "nproc"), "echo 2")
+        self.stand_in(os.path.join(stand_ins, "ctest"), "echo '100% tests passed, 0 tests failed out of 3'")
+        done = self.run_script("tools/test")
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        end = done.stdout.split("== windows failed; the end of build/test-logs/windows.log:\n", 1)[1]
+        self.assertEqual(end.split("\n\n")[0].splitlines()[-1],
+                         "tools/test: the tests step of windows ended with exit status 3")
+
+
+class WineSession(unittest.TestCase):
+    """tools/wine-session's set-up where Wine fails: each failed step one line and status 1, the
+    command not run; a server start refused while an old server still holds the prefix, made again."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.tree = folder.name
+        os.makedirs(os.path.join(self.tree, "tools"))
+        shutil.copy(os.path.join(ROOT, "tools", "wine-session"), os.path.join(self.tree, "tools"))
+        self.bin = os.path.join(self.tree, "bin")
+        os.makedirs(self.bin)
+        self.env = dict(os.environ, PATH=self.bin + os.pathsep + os.environ["PATH"])
+
+    def stand_in(self, command, body):
+        path = os.path.join(self.bin, command)
+        with open(path, "w") as file:
+            file.write(f"#!/bin/sh\n{body}\n")
+        os.chmod(path, 0o755)
+
+    def session(self):
+        return subprocess.run(["bash", "tools/wine-session", "echo", "the command ran"], cwd=self.tree,
+                              env=self.env, capture_output=True, text=True, timeout=120)
+
+    def test_each_failed_step_is_one_line(self):
+        prefix = os.path.join(self.tree, "build", "wine")
+        cases = [
+            ("the prefix", 'case "$1" in --init) exit 5;; esac', "exit 0",
+             f"tools/wine-session: could not make the Wine prefix {prefix} (exit status 5)"),
+            # Every start of the persistent server refused.
+            ("the server", "touch \"$WINEPREFIX/system.reg\"", '[ "$1" != -p ] || exit 7',
+             f"tools/wine-session: could not start the Wine server of {prefix} (exit status 7)"),
+            ("the services", 'case "$1" in --init) touch "$WINEPREFIX/system.reg";; *) exit 6;; esac', "exit 0",
+             f"tools/wine-session: Wine's services did not start in {prefix} (exit status 6)"),
+        ]
+        for name, wineboot, wineserver, line in cases:
+            with self.subTest(name):
+                shutil.rmtree(os.path.join(self.tree, "build"), ignore_errors=True)
+                self.stand_in("wineboot", wineboot)
+                self.stand_in("wineserver", wineserver)
+                done = self.session()
+                self.assertEqual((done.returncode, done.stdout, done.stderr), (1, "", line + "\n"))
+
+    def test_a_server_start_refused_while_the_old_one_ends_is_made_again(self):
+        self.stand_in("wineboot", 'touch "$WINEPREFIX/system.reg"')
+        # The first start of the persistent server is refused, the second taken.
+        self.stand_in("wineserver", f'[ "$1" != -p ] && exit 0; [ -e "{self.tree}/once" ] && exit 0; '
+                                    f'touch "{self.tree}/once"; exit 2')
+        done = self.session()
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "the command ran\n", ""))
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
