@@ -20,13 +20,6 @@ struct sum_outcome {
   phase_counts phases;  // in the counts of the clock the sum was given
 };
 
-// terms: a plan of pieces, the pieces on a team of OpenMP's variables' size (sum/base/team_size.h),
-// the ordered pass walked on the calling thread between its claims and finished once the team is
-// (sum/terms); `progress` hears of the team's pieces. runs: the runs plan on a team of
-// as many threads as its work needs, then the walk (sum/runs); it is over too soon for a progress
-// line and never calls `progress`. Where no stretch is worth summing by runs, the runs method does
-// what the terms method does. `clock` is read five times, at the ends of the phases
-// (sum/base/phase_times.h).
 // The instruction-set paths the exact sum runs on, each chosen once per process on first use:
 // the programs ask before their start tick, so that the choice is not measured, and name them.
 struct exact_paths {
@@ -35,6 +28,13 @@ struct exact_paths {
 };
 exact_paths exact_sum_paths();
 
+// terms: a plan of pieces, the pieces on a team of OpenMP's variables' size (sum/base/team_size.h),
+// the ordered pass walked on the calling thread between its claims and finished once the team is
+// (sum/terms); `progress` hears of the team's pieces. runs: the runs plan on a team of
+// as many threads as its work needs, then the walk (sum/runs); it is over too soon for a progress
+// line and never calls `progress`. Where no stretch is worth summing by runs, the runs method does
+// what the terms method does. `clock` is read five times, at the ends of the phases
+// (sum/base/phase_times.h).
 sum_outcome exact_sum(sum_method method, std::int64_t n, double width,
                       const progress_hook& progress = {}, phase_clock clock = no_clock);
 
