@@ -1,7 +1,5 @@
 #include "cluster/cluster_details.h"
 
-#include <cstdio>
-
 #include "platform/tick_count.h"
 
 namespace pibench {
@@ -18,10 +16,7 @@ std::string rank_line(int rank, const rank_details& details) {
 
 std::string cluster_time_lines(const cluster_readings& at, std::int64_t per_second) {
   const auto line = [&](const char* name, std::int64_t from, std::int64_t to) {
-    char text[64];
-    std::snprintf(text, sizeof text, "time %s: %.6f s\n", name,
-                  seconds_between(from, to, per_second));
-    return std::string(text);
+    return time_line(name, seconds_between(from, to, per_second));
   };
   return line("crossings", at.start, at.agreed) + line("plan", at.agreed, at.planned) +
          line("team", at.planned, at.summed) + line("gather", at.summed, at.gathered) +

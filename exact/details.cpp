@@ -16,16 +16,11 @@ std::string hex_bits(double value) {
   return text;
 }
 
-namespace {
-
-// "time NAME: S.SSSSSS s": microseconds, finer than any phase worth telling apart.
 std::string time_line(const char* name, double seconds) {
   char text[64];
   std::snprintf(text, sizeof text, "time %s: %.6f s\n", name, seconds);
   return text;
 }
-
-}  // namespace
 
 phase_seconds seconds_of(const phase_counts& counts, std::int64_t per_second) {
   return {seconds_between(0, counts.plan, per_second), seconds_between(0, counts.team, per_second),

@@ -40,6 +40,9 @@ struct report_details {
 // line ended by '\n'.
 std::string details_lines(const report_details& details);
 
+// "time NAME: S.SSSSSS s" and its '\n': microseconds, finer than any phase worth telling apart.
+std::string time_line(const char* name, double seconds);
+
 // "0x" and the 16 upper-case hex digits of the double's bits.
 std::string hex_bits(double value);
 
