@@ -20,6 +20,7 @@
 #include "exact/output.h"
 #include "exact/progress.h"
 #include "kernel/report.h"
+#include "platform/native_text.h"
 #include "platform/precise_clock.h"
 #include "platform/terminal.h"
 #include "platform/win32.h"
@@ -83,7 +84,7 @@ int agree_and_compute(const place& here, int thread_level, const std::vector<std
     case parsed_options::outcome::version:
       return here.is_root() ? write_lines(program, "the version", parsed.text) : 0;
     case parsed_options::outcome::refused:
-      if (here.is_root()) std::fprintf(stderr, "%s\n", parsed.text.c_str());
+      if (here.is_root()) write_message(parsed.text);
       return 2;
     case parsed_options::outcome::run:
       break;

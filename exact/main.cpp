@@ -70,7 +70,7 @@ int run(const std::vector<std::string>& args) {
     case parsed_options::outcome::version:
       return write_lines(program, "the version", parsed.text);
     case parsed_options::outcome::refused:
-      pibench::write_message(parsed.text);
+      write_message(parsed.text);
       return 2;
     case parsed_options::outcome::run:
       break;

@@ -15,8 +15,8 @@
 namespace pibench {
 namespace {
 
-std::wstring wide_of(const std::string& name) {
-  const std::u16string units = utf16_of(name);
+std::wstring wide_of(const std::string& text) {
+  const std::u16string units = utf16_of(text);
   return std::wstring(units.begin(), units.end());
 }
 
@@ -107,8 +107,7 @@ void write_message(const std::string& line) {
     return;
   }
   std::fflush(stderr);
-  const std::u16string units = utf16_of(line + "\r\n");
-  const std::wstring wide(units.begin(), units.end());
+  const std::wstring wide = wide_of(line + "\r\n");
   DWORD written = 0;
   ::WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }
