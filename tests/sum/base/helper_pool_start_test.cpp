@@ -4,26 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
-#include <memory>
 #include <mutex>
-#include <set>
 #include <system_error>
 #include <thread>
 
 #include "sum/base/helper_pool.h"
 #include "sum/base/thread_start.h"
+#include "tests/sum/base/calls_seen.h"
 
 namespace pibench {
 namespace {
-
-struct calls_seen {
-  std::mutex lock;
-  std::condition_variable changed;
-  int count = 0;
-  std::set<std::thread::id> threads;
-};
 
 calls_seen seen;
 int starts = 0;
@@ -35,21 +25,14 @@ constexpr int helpers = 3;
 // of the offer: what a start that is slow to fail, on a loaded machine, lets happen.
 std::thread start_thread(void (*body)(void*), void* context) {
   if (++starts == 1) return std::thread(body, context);
-  std::unique_lock<std::mutex> hold(seen.lock);
-  // The limit only keeps a broken pool from hanging the suite.
-  seen.changed.wait_for(hold, std::chrono::minutes(2), [] { return seen.count >= helpers; });
+  wait_for(seen, helpers);
   throw std::system_error(EAGAIN, std::generic_category(), "no thread, on purpose");
 }
 
 namespace {
 
 TEST(HelperPoolStart, AThreadThatServedEveryCallCountsOnce) {
-  const help_offer offer = offer_help(helpers, [] {
-    const std::lock_guard<std::mutex> hold(seen.lock);
-    ++seen.count;
-    seen.threads.insert(std::this_thread::get_id());
-    seen.changed.notify_all();
-  });
+  const help_offer offer = offer_help(helpers, [] { seen.record(); });
   withdraw_help(offer.ticket);
   {
     const std::lock_guard<std::mutex> hold(seen.lock);

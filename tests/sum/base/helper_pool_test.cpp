@@ -2,39 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
+
+#include "tests/sum/base/calls_seen.h"
 
 namespace pibench {
 namespace {
 
-// What the calls of one offer saw: how many came, and on which threads.
-struct calls_seen {
-  std::mutex lock;
-  std::condition_variable changed;
-  int count = 0;
-  std::set<std::thread::id> threads;
-};
-
-// Waits until `count` calls have come; the limit only keeps a broken pool from hanging the suite.
-bool wait_for(calls_seen& seen, int count) {
-  std::unique_lock<std::mutex> hold(seen.lock);
-  return seen.changed.wait_for(hold, std::chrono::minutes(2), [&] { return seen.count >= count; });
-}
-
 TEST(HelperPool, EveryCallOfAnOfferComesOnAThreadOfThePool) {
   for (int helpers : {1, 3, 7}) {
     const auto seen = std::make_shared<calls_seen>();
-    offer_help(helpers, [seen] {
-      const std::lock_guard<std::mutex> hold(seen->lock);
-      ++seen->count;
-      seen->threads.insert(std::this_thread::get_id());
-      seen->changed.notify_all();
-    });
+    offer_help(helpers, [seen] { seen->record(); });
     ASSERT_TRUE(wait_for(*seen, helpers)) << helpers << " helpers";
     EXPECT_EQ(seen->threads.count(std::this_thread::get_id()), 0U);
   }
@@ -47,11 +27,7 @@ TEST(HelperPool, OffersAfterAWithdrawnOneAreServed) {
     const std::uint64_t ticket = offer_help(3, [] {}).ticket;
     withdraw_help(ticket);
     const auto later = std::make_shared<calls_seen>();
-    offer_help(2, [later] {
-      const std::lock_guard<std::mutex> hold(later->lock);
-      ++later->count;
-      later->changed.notify_all();
-    });
+    offer_help(2, [later] { later->record(); });
     ASSERT_TRUE(wait_for(*later, 2)) << "round " << round;
   }
 }
@@ -63,11 +39,8 @@ TEST(HelperPool, AnOffersCallsRunAtOnceOnAsManyThreadsAsItAsks) {
   for (const int offered : {2, 5, 3, 9, 16}) {
     const auto seen = std::make_shared<calls_seen>();
     offer_help(offered, [seen, offered] {
-      std::unique_lock<std::mutex> hold(seen->lock);
-      ++seen->count;
-      seen->threads.insert(std::this_thread::get_id());
-      seen->changed.notify_all();
-      seen->changed.wait_for(hold, std::chrono::minutes(2), [&] { return seen->count >= offered; });
+      seen->record();
+      wait_for(*seen, offered);
     });
     ASSERT_TRUE(wait_for(*seen, offered)) << offered << " offered";
     const std::lock_guard<std::mutex> hold(seen->lock);
