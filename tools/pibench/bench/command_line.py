@@ -68,3 +68,13 @@ def json_file(text):
     if refusal is not None:
         raise argparse.ArgumentTypeError(refusal)
     return text
+
+
+def written_file(text):
+    """An argparse type: a FILE the script writes (a result file, a page), taken from the caller's
+    folder and refused at once where it could not be written there."""
+    path = caller_path(text) if text else text
+    refusal = results.check(path) if text else "needs a file name"
+    if refusal is not None:
+        raise argparse.ArgumentTypeError(refusal)
+    return path

@@ -6,23 +6,13 @@ Results whose runs printed anything but the reference, or that were taken on a b
 flagged. Files that are not results of this version, and results of different interval counts or
 programs, are refused with one line. Builds and runs nothing."""
 
-import argparse
 import sys
 
 from .. import results as results_file
-from ..bench.command_line import Parser, caller_path
+from ..bench.command_line import Parser, caller_path, written_file
 from . import comparison, page, reading, tables
 
 PROG = "tools/benchmark --compare"
-
-
-def html_file(text):
-    """The argparse type of --html: refused at once where the page could not be written there."""
-    path = caller_path(text) if text else text
-    refusal = results_file.check(path) if text else "needs a file name"
-    if refusal is not None:
-        raise argparse.ArgumentTypeError(refusal)
-    return path
 
 
 def options(argv):
@@ -32,7 +22,7 @@ def options(argv):
                              "the others are compared with")
     parser.add_argument("--markdown", action="store_true",
                         help="print the comparison as markdown, to paste into an issue or a forum post")
-    parser.add_argument("--html", type=html_file, metavar="FILE",
+    parser.add_argument("--html", type=written_file, metavar="FILE",
                         help="also write the comparison as one self-contained page, with a chart of the "
                              "medians and their q1-q3")
     args = parser.parse_args(argv)

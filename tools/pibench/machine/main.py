@@ -7,14 +7,13 @@ rounds; the others run on every processor this process may use. Around every run
 the processors it used is read, and what others took of them is shown: where it exceeds the limit
 the machine was busy, and the times are not to be compared."""
 
-import argparse
 import os
 import sys
 import time
 
 from .. import busy, identity, noise
 from .. import results as results_file
-from ..bench.command_line import Parser, caller_path
+from ..bench.command_line import Parser, written_file
 from . import document, rounds, shown, table
 from .measure import Failed, rounds_of, run_once
 from .programs import MEASURED
@@ -31,15 +30,6 @@ STATUSES = f"""exit status:
 PROG = "tools/benchmark"
 
 
-def save_file(text):
-    """The argparse type of --save: refused at once where the results could not be written there."""
-    path = caller_path(text) if text else text
-    refusal = results_file.check(path) if text else "needs a file name"
-    if refusal is not None:
-        raise argparse.ArgumentTypeError(refusal)
-    return path
-
-
 def options(argv):
     parser = Parser(prog=PROG, description=__doc__, epilog=STATUSES)
     parser.add_argument("--build", default="build/native", metavar="FOLDER",
@@ -47,7 +37,7 @@ def options(argv):
     parser.add_argument("--rounds", type=noise.rounds_option, metavar="N",
                         help=f"rounds, at least {noise.MIN_RUNS} (default: as many as fit "
                              f"{rounds.BUDGET_S:.0f} s, from {rounds.MIN_ROUNDS} to {rounds.MAX_ROUNDS})")
-    parser.add_argument("--save", type=save_file, metavar="FILE",
+    parser.add_argument("--save", type=written_file, metavar="FILE",
                         help="write the result file to FILE (default: results/HOST-DATE-TIME.json in the "
                              "project's folder)")
     parser.add_argument("--label", metavar="TEXT",
