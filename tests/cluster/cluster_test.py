@@ -27,6 +27,7 @@ import unittest
 import thread_times  # beside this file
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from processes import running  # noqa: E402
 from program_case import PROGRESS, REPORT, FillingOutput, interrupted_on_a_terminal  # noqa: E402
 
 BILLION_SUM = "0x41E7681CC9B2E10A"
@@ -592,14 +593,6 @@ def children_by_rank(parent):
             if variable.startswith(b"OMPI_COMM_WORLD_RANK="):
                 ranks[int(variable.split(b"=", 1)[1])] = int(entry)
     return ranks
-
-
-def running(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except OSError:
-        return False
 
 
 class Fault(ClusterCase):

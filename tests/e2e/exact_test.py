@@ -18,6 +18,7 @@ import tempfile
 import time
 import unittest
 
+from processes import processor_seconds
 from program_case import (PROGRESS, REPORT, FillingOutput, ProgramCase, add_runner_options,
                           interrupted_on_a_terminal, read_terminal)
 
@@ -57,16 +58,6 @@ def widest_path(cpuinfo="/proc/cpuinfo"):
     if {"avx", "avx2"} <= set(flags):
         return "avx512" if "avx512f" in flags else "avx2"
     return "sse2"
-
-
-def processor_seconds(pid):
-    """The processor time a process has spent, 0 once it is gone."""
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            fields = stat.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-    except (OSError, IndexError, ValueError):
-        return 0.0
 
 
 def signal_name(sig):

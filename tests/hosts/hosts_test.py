@@ -25,6 +25,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "cluster"))
 sys.path.insert(0, os.path.join(here, "..", "e2e"))
 from cluster_test import BILLION_SUM, ClusterCase, strict_sum_bits  # noqa: E402
+from processes import command_of, parent_of, running, user_seconds  # noqa: E402
 from program_case import REPORT  # noqa: E402
 
 RUN_LIMIT_S = 120
@@ -51,23 +52,6 @@ def hosts():
 def pids_in(host):
     run = subprocess.run([fixture_path("pids"), host], stdout=subprocess.PIPE, check=True)
     return [int(pid) for pid in run.stdout.split()]
-
-
-def summing_seconds(pid):
-    """The processor time a process has spent in user code, 0 once it is gone."""
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            return int(stat.read().rsplit(")", 1)[1].split()[11]) / os.sysconf("SC_CLK_TCK")
-    except (OSError, IndexError, ValueError):
-        return 0.0
-
-
-def command_of(pid):
-    try:
-        with open(f"/proc/{pid}/comm") as comm:
-            return comm.read().strip()
-    except OSError:
-        return None
 
 
 class HostsCase(ClusterCase):
@@ -138,7 +122,7 @@ class HostsCase(ClusterCase):
             summing = []
             while job.poll() is None and time.monotonic() < deadline:
                 summing = [host for host in host_slots
-                           if any(command_of(pid) == "pi_cluster" and summing_seconds(pid) >= 0.5
+                           if any(command_of(pid) == "pi_cluster" and user_seconds(pid) >= 0.5
                                   for pid in pids_in(host))]
                 if len(summing) == len(host_slots):
                     break
@@ -306,23 +290,6 @@ def fixtures():
     """The process ids of the fixtures whose folders are there."""
     return {int(m.group(1)) for m in (re.fullmatch(r"pibench-hosts-(\d+)\.\w+", name) for name in os.listdir("/tmp"))
             if m}
-
-
-def parent_of(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as file:
-            return int(file.read().rsplit(")", 1)[1].split()[1])
-    except (FileNotFoundError, ProcessLookupError):
-        return None
-
-
-def running(pid):
-    """Whether the process is there and not a zombie waiting for its parent."""
-    try:
-        with open(f"/proc/{pid}/stat") as file:
-            return file.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except FileNotFoundError:
-        return False
 
 
 def namespaces_of(pid):

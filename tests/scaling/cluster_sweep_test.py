@@ -14,18 +14,11 @@ import textwrap
 import time
 import unittest
 
-from tool import check_flags, run_tool, write_program
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from processes import running  # noqa: E402
+from tool import check_flags, run_tool, write_program  # noqa: E402
 
 BILLION_SUM = "0x41E7681CC9B2E10A"
-
-
-def running(pid):
-    """Whether the process is there and not a zombie waiting for its parent."""
-    try:
-        with open(f"/proc/{pid}/stat") as file:
-            return file.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except FileNotFoundError:
-        return False
 
 
 class ClusterSweep(unittest.TestCase):

@@ -8,13 +8,16 @@ import json
 import os
 import re
 import subprocess
+import sys
 import tempfile
 import textwrap
 import time
 import unittest
 
-from tool import TOOLS, run_tool, write_launcher, write_program
-from pibench.version import project_version
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from processes import running  # noqa: E402
+from tool import TOOLS, run_tool, write_launcher, write_program  # noqa: E402
+from pibench.version import project_version  # noqa: E402
 
 ROOT = os.path.dirname(TOOLS)
 
@@ -61,15 +64,6 @@ def exact(msec, pi="3.14159265359", bits=repr(BILLION_SUM), threads="threads * m
 
 # Each layout splits 600 ms of work perfectly over its cores, with 20 ms on top of it.
 CLUSTER = exact(msec=f"600 // (max(ranks, 1) * threads) + 20 + {LATER}")
-
-
-def running(pid):
-    """Whether the process is there and not a zombie waiting for its parent."""
-    try:
-        with open(f"/proc/{pid}/stat") as file:
-            return file.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except FileNotFoundError:
-        return False
 
 
 class SweepCase(unittest.TestCase):
