@@ -27,7 +27,7 @@ import unittest
 import thread_times  # beside this file
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from processes import running  # noqa: E402
+from processes import parent_of, running  # noqa: E402
 from program_case import PROGRESS, REPORT, FillingOutput, interrupted_on_a_terminal  # noqa: E402
 
 BILLION_SUM = "0x41E7681CC9B2E10A"
@@ -580,14 +580,12 @@ def children_by_rank(parent):
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
+        if parent_of(entry) != parent:
+            continue
         try:
-            with open(f"/proc/{entry}/stat") as stat:
-                ppid = int(stat.read().rsplit(")", 1)[1].split()[1])
-            if ppid != parent:
-                continue
             with open(f"/proc/{entry}/environ", "rb") as environ:
                 variables = environ.read().split(b"\0")
-        except (OSError, IndexError, ValueError):
+        except OSError:
             continue  # gone meanwhile
         for variable in variables:
             if variable.startswith(b"OMPI_COMM_WORLD_RANK="):
