@@ -2,11 +2,14 @@
 hosts, the prediction by the better one, and the medians of the runs with the gather's bytes as those
 of the job less those of the 1-interval job on as many hosts."""
 
+import argparse
+import datetime
+import json
 import math
 import unittest
 import unittest.mock
 
-from pibench.bench.hosts_sweep import EMPTY, fit, predict, summary
+from pibench.bench.hosts_sweep import EMPTY, fit, note_of, predict, record, summary
 
 COUNTS = (8, 16, 32, 64)
 
@@ -52,6 +55,16 @@ class Summary(unittest.TestCase):
         self.assertEqual(table[work][4]["gather bytes"], 10_500_000 - 400_001)
         self.assertEqual(table[work][8]["gather bytes"], 10_800_000 - 800_001)
         self.assertEqual(table[EMPTY][8]["gather bytes"], 0)
+
+
+class Record(unittest.TestCase):
+    def test_the_record_beside_the_runs_names_the_machine_the_date_and_the_shape(self):
+        began = datetime.datetime(2027, 1, 4, 15, 41, 7, tzinfo=datetime.timezone.utc)
+        kept = json.loads(json.dumps(record(argparse.Namespace(rounds=3, threads=2), began)))
+        self.assertIsInstance(kept["processor"], str)
+        self.assertNotEqual(kept["processor"].strip(), "")
+        self.assertEqual(kept["date"], "2027-01-04 15:41 UTC")
+        self.assertRegex(note_of(kept), r"; 2027-01-04 15:41 UTC; commit .+; 3 rounds, 2 threads per rank$")
 
 
 if __name__ == "__main__":

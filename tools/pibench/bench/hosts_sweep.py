@@ -33,7 +33,7 @@ import sys
 import textwrap
 import time
 
-from .. import ROOT, build_conditions, plotting, results
+from .. import ROOT, build_conditions, identity, plotting, results
 from .cluster_hosts import FAILED, REPORT, ROOT_ENVIRONMENT, STAMP, SUM, TRANSPORT, in_fixture
 
 COUNTS = (1, 2, 4, 8, 16, 32, 64)
@@ -269,14 +269,18 @@ def rows_of(csv_path):
     return rows
 
 
+def record(args, began):
+    """What the sweep keeps beside its runs: the machine, when it began, the commit and its shape."""
+    return {"tool": "compare-cluster --hosts --sweep", "processor": results.processor(identity.facts()),
+            "processors": len(os.sched_getaffinity(0)), "date": f"{began:%Y-%m-%d %H:%M} UTC",
+            "commit": build_conditions.git_commit(ROOT), "rounds": args.rounds, "threads": args.threads}
+
+
 def main(args):
     workloads = list(WORKLOADS) + [EMPTY]
     # Before anything is written: the commit and whether the tree was clean are the programs', not
     # changed by the sweep's own files.
-    began = datetime.datetime.now(datetime.timezone.utc)
-    result = {"tool": "compare-cluster --hosts --sweep", "processor": results.processor(),
-              "processors": len(os.sched_getaffinity(0)), "date": f"{began:%Y-%m-%d %H:%M} UTC",
-              "commit": build_conditions.git_commit(ROOT), "rounds": args.rounds, "threads": args.threads}
+    result = record(args, datetime.datetime.now(datetime.timezone.utc))
     expected = {workload: exact_sum(args, *workload) for workload in workloads}
     rows = []
     for round_ in range(args.rounds):
