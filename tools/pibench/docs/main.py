@@ -12,7 +12,6 @@ generated block and figure from its results: the one way to change them, never b
 
 import argparse
 import os
-import sys
 
 from .. import ROOT, version
 from . import claims, generated, markdown, transcripts
