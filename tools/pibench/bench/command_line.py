@@ -45,10 +45,15 @@ class Parser(argparse.ArgumentParser):
         return parsed
 
 
+def caller_folder():
+    """The folder tools/benchmark was started in (it changes to the project's folder before it
+    starts a script)."""
+    return os.environ.get("PIBENCH_CALLER_FOLDER", os.getcwd())
+
+
 def caller_path(text):
-    """A file named on the command line, taken from the folder tools/benchmark was started in (it
-    changes to the project's folder before it starts a script)."""
-    return os.path.join(os.environ.get("PIBENCH_CALLER_FOLDER", os.getcwd()), text)
+    """A file named on the command line, taken from the caller's folder."""
+    return os.path.join(caller_folder(), text)
 
 
 def whole_number(low, high, name):

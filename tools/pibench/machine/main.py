@@ -13,7 +13,7 @@ import time
 
 from .. import busy, identity, noise
 from .. import results as results_file
-from ..bench.command_line import Parser, written_file
+from ..bench.command_line import Parser, caller_folder, written_file
 from . import document, rounds, shown, table
 from .measure import Failed, rounds_of, run_once
 from .programs import MEASURED
@@ -48,7 +48,7 @@ def options(argv):
 
 def shown_path(path):
     """The path as the user would type it from the folder they started in."""
-    relative = os.path.relpath(path, os.environ.get("PIBENCH_CALLER_FOLDER", os.getcwd()))
+    relative = os.path.relpath(path, caller_folder())
     return path if relative.startswith(os.pardir) else relative
 
 
