@@ -51,7 +51,7 @@ def processor_facts(cpuinfo):
     cores = {(block.get("physical id"), block.get("core id")) for block in blocks
              if "core id" in block}
     threads = len(blocks)
-    flags = processor_flags(cpuinfo)
+    flags = block_flags(first)
     return {
         "processor": first.get("model name") or first.get("cpu model") or None,
         "vendor": first.get("vendor_id") or first.get("vendor") or None,
@@ -64,11 +64,15 @@ def processor_facts(cpuinfo):
     }
 
 
+def block_flags(block):
+    """A processor's feature flags in its block of /proc/cpuinfo, as a set."""
+    return set(block.get("flags", block.get("Features", "")).split())
+
+
 def processor_flags(cpuinfo):
     """The first processor's feature flags in /proc/cpuinfo's text, as a set."""
     blocks = cpuinfo_blocks(cpuinfo or "")
-    first = blocks[0] if blocks else {}
-    return set(first.get("flags", first.get("Features", "")).split())
+    return block_flags(blocks[0] if blocks else {})
 
 
 def memory_bytes(meminfo):
