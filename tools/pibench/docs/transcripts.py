@@ -21,6 +21,7 @@ import subprocess
 import tempfile
 from typing import List, NamedTuple
 
+from .. import identity
 from . import markdown
 
 PROMPT = "$ "
@@ -80,12 +81,7 @@ def normal(lines):
 
 
 def vendor():
-    try:
-        with open("/proc/cpuinfo") as cpuinfo:
-            found = re.search(r"^vendor_id\s*:\s*(\S+)", cpuinfo.read(), re.MULTILINE)
-    except OSError:
-        return None
-    return found.group(1) if found else None
+    return identity.processor_facts(identity.read_text("/proc/cpuinfo"))["vendor"]
 
 
 # What a transcript may say it needs, and how to tell whether this machine and build have it.
