@@ -8,11 +8,11 @@ expected. Where they should run, a refusal is as wrong as a wrong value."""
 import re
 from typing import NamedTuple
 
+from ..bench.compare_programs import report_line
 from .programs import REFERENCE_VALUE
 
 REFUSAL = re.compile(r"\nPlease verify that both the operating system and the processor support "
                      r"Intel\(R\) [A-Za-z0-9 ,]+ instructions\.\n\n")
-REPORT_LINE = re.compile(rf"The value of PI is  {re.escape(REFERENCE_VALUE)} in \d+ msec\n")
 
 
 class Shown(NamedTuple):
@@ -51,7 +51,7 @@ def verdict(program, status, out, expected_refusal):
             return True, (f"(refused, as expected {expected_refusal}: the guarded programs run only on "
                           f"GenuineIntel processors with SSSE3)")
         return False, f"(WRONG: exit status {status}; expected the refusal {expected_refusal})"
-    if status == 0 and REPORT_LINE.fullmatch(out):
+    if status == 0 and report_line(out):
         return True, None
     return False, f"(WRONG: exit status {status}; expected one report line with pi {REFERENCE_VALUE})"
 
