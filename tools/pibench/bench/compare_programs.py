@@ -41,7 +41,7 @@ STATUSES = f"""exit status:
 STEP = 1e-9  # the double nearest to it: the programs' interval width
 REPORT = re.compile(r"The value of PI is  3\.141592653590 in \d+ msec\n")
 # At other interval counts pi prints otherwise (from 10^10 on the chain's rounding shows).
-REPORT_ANY = re.compile(r"The value of PI is  (\d\.\d{12}) in \d+ msec")
+REPORT_ANY = re.compile(r"The value of PI is  (\d\.\d{12}) in (\d+) msec")
 
 
 def report_line(out):

@@ -6,15 +6,13 @@ its sum's bits are checked with its value. A run counts only where it ended with
 the reference value (and, for pi_exact, the reference sum at the intervals it names); anything else
 is a wrong result, kept as it printed it."""
 
-import re
 from typing import NamedTuple
 
-from ..bench.compare_programs import BILLION, SUM_BITS, details_of
+from ..bench.compare_programs import BILLION, REPORT_ANY, SUM_BITS, details_of
 
 INTERVALS = BILLION
 REFERENCE_VALUE = "3.141592653590"
 REFERENCE_SUM = SUM_BITS[BILLION]
-REPORT = re.compile(r"The value of PI is  (\d\.\d{12}) in (\d+) msec")
 # What a wrong run keeps of its output: enough to see what it printed, not a flood.
 KEPT_OUTPUT = 300
 
@@ -45,7 +43,7 @@ def outcome(program, status, out):
     """Whether a run of `program` that ended with `status` and printed `out` was right, and what it
     printed."""
     lines = out.splitlines()
-    report = REPORT.fullmatch(lines[0]) if lines and out.endswith("\n") else None
+    report = REPORT_ANY.fullmatch(lines[0]) if lines and out.endswith("\n") else None
     if report is None or (not program.details and len(lines) != 1):
         return Outcome(False, out[:KEPT_OUTPUT], None, None, {})
     details = {}
