@@ -9,6 +9,6 @@ import sys
 BENCH = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "bench")
 
 
-def run_script(name, *args, env=None):
+def run_script(name, *args, env=None, cwd=None, timeout=600):
     return subprocess.run([sys.executable, os.path.join(BENCH, name), *args], capture_output=True,
-                          text=True, env=env, timeout=600)
+                          text=True, env=env, cwd=cwd, timeout=timeout)

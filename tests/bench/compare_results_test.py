@@ -7,12 +7,10 @@ its medians, one that is not ours, and results of different interval counts or p
 import copy
 import json
 import os
-import subprocess
-import sys
 import tempfile
 import unittest
 
-from bench_tools import BENCH
+from bench_tools import run_script
 from pibench import noise
 from pibench.compare import comparison, interval, reading, tables
 
@@ -22,8 +20,8 @@ EVERY, SEVEN = os.path.join(RESULTS, "epyc-15.json"), os.path.join(RESULTS, "epy
 
 
 def compare(*args, cwd=None):
-    return subprocess.run([sys.executable, os.path.join(BENCH, "compare-results"), *args], capture_output=True,
-                          text=True, timeout=120, cwd=cwd, env=dict(os.environ, PIBENCH_CALLER_FOLDER=cwd or os.getcwd()))
+    return run_script("compare-results", *args, cwd=cwd, timeout=120,
+                      env=dict(os.environ, PIBENCH_CALLER_FOLDER=cwd or os.getcwd()))
 
 
 def table_rows(out):

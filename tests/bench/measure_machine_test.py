@@ -16,7 +16,7 @@ import textwrap
 import time
 import unittest
 
-from bench_tools import BENCH
+from bench_tools import BENCH, run_script
 from pibench import identity, noise
 from pibench.compare import reading
 from pibench.machine import programs, rounds, shown
@@ -89,8 +89,7 @@ class MeasureStandIns(unittest.TestCase):
         return env
 
     def measure(self, *args, plan=None):
-        return subprocess.run([sys.executable, os.path.join(BENCH, "measure-machine"), "--build", self.build, *args],
-                              capture_output=True, text=True, env=self.environment(plan), timeout=600)
+        return run_script("measure-machine", "--build", self.build, *args, env=self.environment(plan))
 
     def starts(self):
         with open(self.log) as log:
